@@ -1,0 +1,77 @@
+#pragma once
+
+// pixora: a small picture codec. It reads PNG, JPEG, GIF (the first image), BMP and TGA, recognised from
+// their first bytes, and writes PNG, always through a PixFile that the caller implements, never by opening
+// files itself.
+//
+// Every decoded picture is 8-bit RGBA, rows top to bottom. A corrupt, truncated or unrecognised file gives
+// null, never a crash or a message. A picture wider or higher than 65535, or of more than 2^28 pixels, is
+// refused from its header before any pixel memory is allocated.
+
+#include <cstdint>
+
+#if defined(PIXORA_BUILDING)
+#define PIXORA_API __attribute__((visibility("default")))
+#else
+#define PIXORA_API
+#endif
+
+// File formats.
+inline constexpr std::uint32_t PixFormatDetect = 0x100;  // recognise the format from the file's contents
+inline constexpr std::uint32_t PixFormatPng = 0x101;
+
+// Pixel formats.
+inline constexpr std::uint32_t PixPixelRgba8 = 0x201;  // bytes R, G, B, A per pixel, rows top to bottom, no padding
+
+// Limits of a decoded picture.
+inline constexpr std::int64_t PixMaxSide = 65535;
+inline constexpr std::int64_t PixMaxPixels = std::int64_t(1) << 28;
+
+// The byte source or sink the codec reads and writes. The caller implements read, write, seek and tell.
+class PIXORA_API PixFile
+{
+public:
+    // Deletes the object through its virtual destructor.
+    virtual void destroy();
+    // Reads up to count bytes; returns the number read.
+    virtual std::int32_t read(void* buffer, std::int32_t count) = 0;
+    // Writes count bytes; returns the number written.
+    virtual std::int32_t write(const void* buffer, std::int32_t count) = 0;
+    // Moves to offset from the start (origin 0), the position (1) or the end (2); true when it got there.
+    virtual bool seek(std::int32_t offset, std::int32_t origin) = 0;
+    // The current position.
+    virtual std::int32_t tell() = 0;
+    virtual ~PixFile();
+};
+
+// A picture held by the codec. Release it with destroy().
+class PIXORA_API PixImage
+{
+public:
+    // Releases the picture.
+    virtual void destroy() = 0;
+    virtual std::int32_t width() const = 0;
+    virtual std::int32_t height() const = 0;
+    // The pixel format of the picture (PixPixelRgba8).
+    virtual std::uint32_t pixel_format() const = 0;
+    // The first pixel, width * height * 4 bytes for PixPixelRgba8; null for an empty picture.
+    virtual std::uint8_t* pixels() = 0;
+
+protected:
+    virtual ~PixImage() = default;
+};
+
+// Reads a picture from file, whose position is at the picture's first byte. format is PixFormatDetect or
+// PixFormatPng (then only PNG is accepted). Null when the file holds no picture the codec can read.
+PIXORA_API PixImage* PixOpenImageFromFile(PixFile* file, std::uint32_t format);
+
+// The picture in pixel_format, which takes the place of image: on return image is either the result or has
+// been released. Null when image is null or cannot be converted.
+PIXORA_API PixImage* PixConvertImage(PixImage* image, std::uint32_t pixel_format);
+
+// A new picture of width x height in pixel_format, its pixels zero; null for a size outside the limits or
+// an unknown pixel format. A 0x0 picture has no pixels.
+PIXORA_API PixImage* PixCreateImage(std::int32_t width, std::int32_t height, std::uint32_t pixel_format);
+
+// Writes image to file in format (PixFormatPng); true when the whole picture was written.
+PIXORA_API bool PixSaveImageToFile(PixFile* file, std::uint32_t format, PixImage* image);

@@ -1,0 +1,6 @@
+#pragma once
+
+// The glyphpack converter: `glyphpack image.png font.ohf` reads a glyph-grid picture and writes an ohf
+// font file. Prints one line of result or error to standard output; returns the exit status, 0 when the
+// output file was written completely and 1 on any failure. argv is not changed.
+[[nodiscard]] int run_glyphpack(int argc, char** argv);

@@ -1,0 +1,55 @@
+#include "glyphunpack.h"
+
+#include <cstdio>
+
+#include "file_names.h"
+#include "files/stdio_file_provider.h"
+#include "fonts/font.h"
+#include "glyph_grid.h"
+#include "ohf_file.h"
+
+int run_glyphunpack(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::printf("Usage: glyphunpack font.ohf image.png\n");
+        return 1;
+    }
+    const char* font_name = argv[1];
+    const char* picture_name = argv[2];
+    if (!has_extension(font_name, ".ohf")) {
+        std::printf("%s != *.ohf\n", font_name);
+        return 1;
+    }
+    if (!has_extension(picture_name, ".png")) {
+        std::printf("%s != *.png\n", picture_name);
+        return 1;
+    }
+    // The font file is read with the standard functions, so its letter case is not checked.
+    std::FILE* in = std::fopen(font_name, "rb");
+    if (in == nullptr) {
+        std::printf("Unable to open %s\n", font_name);
+        return 1;
+    }
+    OhfBytes bytes;
+    const bool complete = std::fread(bytes.data(), 1, bytes.size(), in) == bytes.size();
+    const bool at_end = std::feof(in) != 0;
+    std::fclose(in);
+    if (!complete) {
+        std::printf("Failed to read %s\n", font_name);
+        return 1;
+    }
+    if (at_end) {
+        std::printf("Invalid ohf file %s\n", font_name);
+        return 1;
+    }
+    Font glyphs;
+    decode_ohf(bytes, glyphs);
+    RgbaImage picture;
+    if (!glyphs_to_grid(glyphs, picture)) return 1;
+    if (!picture.save(picture_name, default_file_provider)) {
+        std::printf("Failed to save %s", picture_name);
+        return 1;
+    }
+    std::printf("%s (ohf) converted to %s (png)\n", font_name, picture_name);
+    return 0;
+}

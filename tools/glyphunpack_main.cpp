@@ -1,0 +1,2 @@
+#include "glyphunpack.h"
+int main(int argc, char** argv) { return run_glyphunpack(argc, argv); }
