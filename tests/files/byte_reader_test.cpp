@@ -1,0 +1,116 @@
+#include "files/byte_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "files/memory_file_provider.h"
+
+namespace {
+
+std::unique_ptr<FileStream> stream_of(MemoryFileProvider& files, std::vector<std::uint8_t> bytes)
+{
+    files.add("f", std::move(bytes));
+    return files.open("f", OpenMode::Read);
+}
+
+TEST(ByteReader, ReadsLittleEndianFields)
+{
+    MemoryFileProvider files;
+    const auto stream = stream_of(files, {0x01, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF,
+                                          0x00, 0x00, 0xC0, 0x3F, 'a', 'b'});
+    ByteReader in(*stream);
+    EXPECT_EQ(in.remaining(), 17u);
+    EXPECT_EQ(in.u8(), 0x01);
+    EXPECT_EQ(in.u16(), 0x1234);
+    EXPECT_EQ(in.u32(), 0x12345678u);
+    EXPECT_EQ(in.i32(), -2);
+    EXPECT_EQ(in.f32(), 1.5f);
+    char text[2];
+    EXPECT_TRUE(in.bytes(text, 2));
+    EXPECT_EQ(text[1], 'b');
+    EXPECT_TRUE(in.ok());
+    EXPECT_EQ(in.remaining(), 0u);
+}
+
+TEST(ByteReader, RefusesReadsBeyondTheEndAndStaysFailed)
+{
+    MemoryFileProvider files;
+    const auto stream = stream_of(files, {1, 2, 3});
+    ByteReader in(*stream);
+    EXPECT_TRUE(in.can_read(3));
+    EXPECT_FALSE(in.can_read(4));
+    EXPECT_FALSE(in.can_read(UINT64_MAX));
+    EXPECT_EQ(in.u32(), 0u);
+    EXPECT_FALSE(in.ok());
+    EXPECT_EQ(stream->tell(), 0);  // refused without reading
+    EXPECT_EQ(in.u8(), 0);         // and every later read is refused
+    EXPECT_FALSE(in.can_read(0));
+}
+
+TEST(ByteReader, StartsAtTheStreamPositionAndSkips)
+{
+    MemoryFileProvider files;
+    const auto stream = stream_of(files, {9, 9, 1, 0, 2, 0});
+    stream->seek(2);
+    ByteReader in(*stream);
+    EXPECT_EQ(in.remaining(), 4u);
+    EXPECT_TRUE(in.skip(2));
+    EXPECT_EQ(in.u16(), 2);
+    EXPECT_FALSE(in.skip(1));
+    EXPECT_FALSE(in.ok());
+}
+
+TEST(ByteWriter, WritesLittleEndianFieldsAndZeros)
+{
+    MemoryFileProvider files;
+    {
+        const auto stream = files.open("out", OpenMode::Write);
+        ByteWriter out(*stream);
+        out.u8(1);
+        out.u16(0x1234);
+        out.u32(0x12345678);
+        out.i32(-2);
+        out.f32(1.5f);
+        out.zeros(3);
+        out.bytes("ab", 2);
+        EXPECT_TRUE(out.ok());
+    }
+    const std::vector<std::uint8_t> expected{0x01, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xFE, 0xFF, 0xFF,
+                                             0xFF, 0x00, 0x00, 0xC0, 0x3F, 0,    0,    0,    'a',  'b'};
+    EXPECT_EQ(*files.find("out"), expected);
+}
+
+// A stream that takes only a few bytes, like a full disk.
+class FullStream final : public FileStream
+{
+public:
+    std::int32_t read(void*, std::int32_t) override { return 0; }
+    std::int32_t write(const void*, std::int32_t count) override
+    {
+        const std::int32_t n = count < room_ ? count : room_;
+        room_ -= n;
+        return n;
+    }
+    std::int32_t size() override { return 0; }
+    std::int32_t tell() override { return 0; }
+    void seek(std::int32_t) override {}
+
+private:
+    std::int32_t room_ = 3;
+};
+
+TEST(ByteWriter, AShortWriteFailsForGood)
+{
+    FullStream disk;
+    ByteWriter out(disk);
+    out.u16(1);
+    EXPECT_TRUE(out.ok());
+    out.u16(2);
+    EXPECT_FALSE(out.ok());
+    out.u8(3);
+    EXPECT_FALSE(out.ok());
+}
+
+}  // namespace
