@@ -18,7 +18,9 @@ namespace pixel_writers {
 // (s * a + d * (255 - a)) / 255, rounded down.
 constexpr std::uint8_t mix(std::uint8_t s, std::uint8_t d, std::uint32_t a)
 {
-    return static_cast<std::uint8_t>((s * a + d * (255 - a)) / 255);
+    // (v + 1) * 257 >> 16 equals v / 255 for every v below 65536, and vectorises better.
+    const std::uint32_t v = s * a + d * (255 - a);
+    return static_cast<std::uint8_t>(((v + 1) * 257) >> 16);
 }
 
 struct Replace
@@ -51,7 +53,7 @@ struct BlitBlend
 struct RgbOnly
 {
     static constexpr BlendMode mode = BlendMode::RgbOnly;
-    void operator()(Rgba& d, Rgba s) const { d = Rgba{s.red, s.green, s.blue, d.alpha}; }
+    void operator()(Rgba& d, Rgba s) const { d = from_word((to_word(s) & 0x00FFFFFFu) | (to_word(d) & 0xFF000000u)); }
 };
 
 struct AlphaOnly
