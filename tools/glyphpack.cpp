@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "file_names.h"
+#include "command_line.h"
 #include "files/stdio_file_provider.h"
 #include "fonts/font.h"
 #include "glyph_grid.h"
@@ -10,20 +10,9 @@
 
 int run_glyphpack(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::printf("Usage: glyphpack image.png font.ohf\n");
-        return 1;
-    }
+    if (!check_command_line(argc, argv, "Usage: glyphpack image.png font.ohf", ".png", ".ohf")) return 1;
     const char* picture_name = argv[1];
     const char* font_name = argv[2];
-    if (!has_extension(picture_name, ".png")) {
-        std::printf("%s != *.png\n", picture_name);
-        return 1;
-    }
-    if (!has_extension(font_name, ".ohf")) {
-        std::printf("%s != *.ohf\n", font_name);
-        return 1;
-    }
     RgbaImage picture;
     if (!picture.load(picture_name, default_file_provider)) {
         std::printf("Could not load %s\n", picture_name);

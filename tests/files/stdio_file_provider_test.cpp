@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "test_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -16,9 +18,6 @@ class StdioFileProviderTest : public testing::Test
 protected:
     void SetUp() override
     {
-        root_ = fs::temp_directory_path() /
-                ("stdio_provider_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root_);
         fs::create_directories(root_ / "Sub");
         previous_ = fs::current_path();
         fs::current_path(root_);
@@ -29,7 +28,6 @@ protected:
     void TearDown() override
     {
         fs::current_path(previous_);
-        fs::remove_all(root_);
     }
 
     static void write(const fs::path& path, const std::string& text)
@@ -47,7 +45,8 @@ protected:
     }
 
     StdioFileProvider provider_;
-    fs::path root_;
+    TestFolder folder_;
+    const fs::path& root_ = folder_.path();
     fs::path previous_;
 };
 

@@ -13,6 +13,7 @@
 #include "files/stdio_file_provider.h"
 #include "images/rgba_image.h"
 #include "ohf_file.h"
+#include "test_folder.h"
 #include "tools/run_program.h"
 
 namespace fs = std::filesystem;
@@ -24,15 +25,6 @@ using Bytes = std::vector<std::uint8_t>;
 class ProgramsTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        folder_ = fs::temp_directory_path() /
-                  ("glyph_programs_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     ProgramRun pack(const std::vector<std::string>& args) { return checked(GLYPHPACK_PATH, args); }
     ProgramRun unpack(const std::vector<std::string>& args) { return checked(GLYPHUNPACK_PATH, args); }
 
@@ -58,7 +50,8 @@ protected:
         return names;
     }
 
-    fs::path folder_;
+    TestFolder test_folder_;
+    const fs::path& folder_ = test_folder_.path();
 
 private:
     ProgramRun checked(const char* program, const std::vector<std::string>& args) const
