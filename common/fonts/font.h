@@ -29,12 +29,39 @@ public:
     [[nodiscard]] const RgbaImage& character(std::int32_t code) const { return characters_[std::size_t(code)]; }
 
     // The .rfn file (rfn_file.cpp). load reads versions 1 and 2, save writes version 2.
+    //
+    // load prints "Could not open font file: <path>\n" when the path cannot be opened and "Invalid font
+    // header" (no line break) for a wrong signature or a version other than 1 or 2; every other failure is
+    // silent. A file shorter than its header, with a character count of 0, or too short to hold even the
+    // character headers of its count, is refused and the font stays unchanged. Past that the load does not
+    // roll back: the font already has the file's character count (extra images removed, missing ones
+    // appended empty), the characters before the failing one hold their new pixels, and the failing one and
+    // those after it keep what they had (unless the stream delivers fewer bytes than its size promised, when
+    // the failing one may be resized and partly read). A character wider or higher than 4096 fails the load,
+    // and so does a character with a zero width or height unless its image already has exactly that size (0x0
+    // passes into an empty image). Blend modes of images that were already there are never changed.
     [[nodiscard]] bool load(const std::string& path, FileProvider& provider);
+    // Writes version 2, silently false when the path cannot be opened or a write comes back short (the file
+    // may then be partly written). The count and the sizes are written as their low 16 bits, unchecked, and
+    // an empty font gives a file with count 0, which load refuses.
     [[nodiscard]] bool save(const std::string& path, FileProvider& provider) const;
 
     // Font generation (font_generation.cpp).
+    //
+    // Cuts codes 32 to 126 out of a character sheet: five rows of twenty cells of cell_width x cell_height
+    // with one-pixel gaps, cell c of row r at (1 + c * (cell_width + 1), 1 + r * (cell_height + 1)), code
+    // 32 + 20 * r + c. The font becomes exactly 256 characters long; each cut code gets a new image of
+    // (cell_width + 1) x cell_height, its pixels written with the shape writer over transparent black (so
+    // every read pixel turns opaque) and its last column left transparent black; the other codes keep their
+    // images. False, with the font unchanged, when the sheet cannot be loaded through provider, is narrower
+    // than 20 * (cell_width + 1) or lower than 5 * (cell_height + 1), or a cell side is below 1.
     [[nodiscard]] bool import_sheet(const std::string& path, std::int32_t cell_width, std::int32_t cell_height,
                                     FileProvider& provider);
+    // Recolours every character with a vertical gradient over the tallest character's height m, aligned to
+    // each character's top. With d = m - 1 and e = d - y, row y gets red = (top.red * e + bottom.red * y) / d
+    // (green and blue alike) and alpha = ((alpha * (top.alpha * e + bottom.alpha * y)) / d) / 256, every
+    // division rounding down; so alpha 255 under two opaque colours becomes 254. When m is 1, every row takes
+    // the top colour and alpha becomes alpha * top.alpha / 256.
     void apply_gradient(Rgba top, Rgba bottom);
 
 private:

@@ -1,0 +1,90 @@
+// Saving and loading a .rfn font of 256 characters of 32x32 through memory files.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "files/memory_file_provider.h"
+#include "fonts/font.h"
+
+namespace {
+
+Font sample_font()
+{
+    Font font(256, 32, 32);
+    for (std::int32_t code = 0; code < 256; ++code) {
+        for (std::int32_t y = 0; y < 32; ++y) {
+            for (std::int32_t x = 0; x < 32; ++x) {
+                font.character(code).set_pixel(
+                    x, y, Rgba{std::uint8_t(code), std::uint8_t(x), std::uint8_t(y), 255});
+            }
+        }
+    }
+    return font;
+}
+
+constexpr std::int64_t file_size = 256 + 256 * (32 + 32 * 32 * 4);
+
+void BM_FontSave(benchmark::State& state)
+{
+    const Font font = sample_font();
+    MemoryFileProvider files;
+    for (auto _ : state) {
+        if (!font.save("font.rfn", files)) state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(state.iterations() * file_size);
+}
+BENCHMARK(BM_FontSave);
+
+// Into a new font each time: every character image is allocated.
+void BM_FontLoadIntoEmptyFont(benchmark::State& state)
+{
+    MemoryFileProvider files;
+    if (!sample_font().save("font.rfn", files)) state.SkipWithError("save failed");
+    for (auto _ : state) {
+        Font font;
+        if (!font.load("font.rfn", files)) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(font.character(255).pixels());
+    }
+    state.SetBytesProcessed(state.iterations() * file_size);
+}
+BENCHMARK(BM_FontLoadIntoEmptyFont);
+
+// Into a font of the same sizes: the images are reused and only the pixels are read.
+void BM_FontLoadIntoSameSizes(benchmark::State& state)
+{
+    MemoryFileProvider files;
+    if (!sample_font().save("font.rfn", files)) state.SkipWithError("save failed");
+    Font font(256, 32, 32);
+    for (auto _ : state) {
+        if (!font.load("font.rfn", files)) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(font.character(255).pixels());
+    }
+    state.SetBytesProcessed(state.iterations() * file_size);
+}
+BENCHMARK(BM_FontLoadIntoSameSizes);
+
+// A version 1 file of the same size: one alpha byte per pixel, expanded to white.
+void BM_FontLoadVersion1(benchmark::State& state)
+{
+    std::vector<std::uint8_t> bytes = {'.', 'r', 'f', 'n', 1, 0, 0, 1};
+    bytes.resize(256, 0);
+    for (std::int32_t code = 0; code < 256; ++code) {
+        const std::uint8_t header[4] = {32, 0, 32, 0};
+        bytes.insert(bytes.end(), header, header + 4);
+        bytes.resize(bytes.size() + 28, 0);
+        bytes.resize(bytes.size() + 32 * 32, std::uint8_t(code));
+    }
+    const auto size = std::int64_t(bytes.size());
+    MemoryFileProvider files;
+    files.add("font.rfn", std::move(bytes));
+    Font font(256, 32, 32);
+    for (auto _ : state) {
+        if (!font.load("font.rfn", files)) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(font.character(255).pixels());
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+BENCHMARK(BM_FontLoadVersion1);
+
+}  // namespace

@@ -1,0 +1,138 @@
+// The .rfn font file: Font::load and Font::save.
+//
+// Layout, every integer little-endian:
+//
+//   file header, 256 bytes
+//     0    4  signature ".rfn"
+//     4    2  version: 1 or 2 are read, 2 is written
+//     6    2  number of characters, at least 1
+//     8  248  reserved, written as zeros, not read
+//   then for every character in code order:
+//     character header, 32 bytes
+//       0   2  width, at most 4096
+//       2   2  height, at most 4096
+//       4  28  reserved, written as zeros, not read
+//     width * height pixels, row-major, top row first:
+//       version 1: one byte each, the alpha of a white pixel
+//       version 2: four bytes each, red, green, blue, alpha (the RgbaImage pixel layout)
+//
+// Anything after the last character is not read.
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "files/byte_reader.h"
+#include "files/file_provider.h"
+#include "fonts/font.h"
+
+namespace {
+
+constexpr std::array<char, 4> rfn_signature{'.', 'r', 'f', 'n'};
+constexpr std::uint16_t alpha_version = 1;
+constexpr std::uint16_t rgba_version = 2;
+constexpr std::uint64_t file_header_reserved = 248;
+constexpr std::uint64_t character_header_size = 32;
+constexpr std::uint64_t character_header_reserved = 28;
+constexpr std::uint16_t max_side = 4096;
+
+struct FileHeader
+{
+    std::array<char, 4> signature{};
+    std::uint16_t version = 0;
+    std::uint16_t count = 0;
+};
+
+FileHeader read_file_header(ByteReader& in)
+{
+    FileHeader header;
+    in.bytes(header.signature.data(), header.signature.size());
+    header.version = in.u16();
+    header.count = in.u16();
+    in.skip(file_header_reserved);
+    return header;
+}
+
+// Reads one character into image. The pixels are known to be in the file before image is resized, so a
+// file that claims a large character fails without allocating for it.
+bool read_character(ByteReader& in, std::uint16_t version, RgbaImage& image)
+{
+    const std::uint16_t width = in.u16();
+    const std::uint16_t height = in.u16();
+    in.skip(character_header_reserved);
+    if (!in.ok() || width > max_side || height > max_side) return false;
+
+    const std::uint64_t pixel_count = std::uint64_t(width) * height;
+    const std::uint64_t bytes_per_pixel = version == alpha_version ? 1 : 4;
+    if (!in.can_read(pixel_count * bytes_per_pixel)) return false;
+
+    // A zero-area resize changes nothing, so a zero-area character only fits an image of exactly its size.
+    image.resize(width, height);
+    if (image.width() != width || image.height() != height) return false;
+
+    if (version == rgba_version) return in.bytes(image.pixels(), pixel_count * 4);
+
+    // One row at a time keeps the staging buffer small whatever the character's size.
+    std::array<std::uint8_t, max_side> alphas;
+    Rgba* pixel = image.pixels();
+    for (std::uint16_t y = 0; y < height; ++y) {
+        if (!in.bytes(alphas.data(), width)) return false;
+        for (std::uint16_t x = 0; x < width; ++x) {
+            *pixel++ = Rgba{255, 255, 255, alphas[x]};
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Font::load(const std::string& path, FileProvider& provider)
+{
+    const std::unique_ptr<FileStream> stream = provider.open(path, OpenMode::Read);
+    if (!stream) {
+        std::printf("Could not open font file: %s\n", path.c_str());
+        return false;
+    }
+    ByteReader in(*stream);
+
+    const FileHeader header = read_file_header(in);
+    if (!in.ok()) return false;
+    if (header.signature != rfn_signature ||
+        (header.version != alpha_version && header.version != rgba_version)) {
+        std::printf("Invalid font header");
+        return false;
+    }
+    if (header.count == 0) return false;
+    // Even a font of 0x0 characters needs a character header for each. A count the file cannot hold is
+    // refused with the header, before the list changes; any other count is taken on, and the characters
+    // may still fail one by one.
+    if (!in.can_read(header.count * character_header_size)) return false;
+
+    characters_.resize(header.count);
+    for (RgbaImage& image : characters_) {
+        if (!read_character(in, header.version, image)) return false;
+    }
+    return true;
+}
+
+bool Font::save(const std::string& path, FileProvider& provider) const
+{
+    const std::unique_ptr<FileStream> stream = provider.open(path, OpenMode::Write);
+    if (!stream) return false;
+    ByteWriter out(*stream);
+
+    out.bytes(rfn_signature.data(), rfn_signature.size());
+    out.u16(rgba_version);
+    out.u16(static_cast<std::uint16_t>(characters_.size()));
+    out.zeros(file_header_reserved);
+
+    for (const RgbaImage& image : characters_) {
+        out.u16(static_cast<std::uint16_t>(image.width()));
+        out.u16(static_cast<std::uint16_t>(image.height()));
+        out.zeros(character_header_reserved);
+        out.bytes(image.pixels(), std::uint64_t(image.width()) * std::uint64_t(image.height()) * 4);
+        if (!out.ok()) return false;
+    }
+    return out.ok();
+}

@@ -1,0 +1,424 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/memory_file_provider.h"
+#include "fonts/font.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void put_u16(Bytes& file, std::uint16_t value)
+{
+    file.push_back(std::uint8_t(value & 0xff));
+    file.push_back(std::uint8_t(value >> 8));
+}
+
+// The 256-byte file header: signature, version, character count, zeros.
+Bytes file_header(std::uint16_t version, std::uint16_t count, const std::string& signature = ".rfn")
+{
+    Bytes file(signature.begin(), signature.end());
+    put_u16(file, version);
+    put_u16(file, count);
+    file.resize(256, 0);
+    return file;
+}
+
+// Appends a 32-byte character header (width, height, zeros) and the character's pixel bytes.
+void add_character(Bytes& file, std::uint16_t width, std::uint16_t height, const Bytes& pixels = {})
+{
+    put_u16(file, width);
+    put_u16(file, height);
+    file.resize(file.size() + 28, 0);
+    file.insert(file.end(), pixels.begin(), pixels.end());
+}
+
+struct LoadResult
+{
+    bool loaded;
+    std::string output;  // what the load printed
+};
+
+bool load_file(Font& font, const Bytes& file)
+{
+    MemoryFileProvider files;
+    files.add("font.rfn", file);
+    return font.load("font.rfn", files);
+}
+
+LoadResult load_bytes(Font& font, const Bytes& file)
+{
+    testing::internal::CaptureStdout();
+    const bool loaded = load_file(font, file);
+    return {loaded, testing::internal::GetCapturedStdout()};
+}
+
+// A FileProvider over a MemoryFileProvider that counts the streams still open and can make every stream
+// accept only write_limit bytes in all.
+class TrackingProvider final : public FileProvider
+{
+  public:
+    MemoryFileProvider files;
+    std::int32_t open_streams = 0;
+    std::int64_t write_limit = -1;  // negative: no limit
+
+    std::unique_ptr<FileStream> open(const std::string& path, std::uint32_t mode) override
+    {
+        std::unique_ptr<FileStream> inner = files.open(path, mode);
+        if (!inner) return nullptr;
+        return std::make_unique<Stream>(*this, std::move(inner));
+    }
+
+  private:
+    class Stream final : public FileStream
+    {
+      public:
+        Stream(TrackingProvider& owner, std::unique_ptr<FileStream> inner)
+            : owner_(owner), inner_(std::move(inner))
+        {
+            ++owner_.open_streams;
+        }
+        ~Stream() override { --owner_.open_streams; }
+
+        std::int32_t read(void* buffer, std::int32_t count) override { return inner_->read(buffer, count); }
+        std::int32_t write(const void* buffer, std::int32_t count) override
+        {
+            if (owner_.write_limit >= 0) {
+                count = std::int32_t(std::min<std::int64_t>(count, owner_.write_limit - written_));
+            }
+            const std::int32_t done = inner_->write(buffer, count);
+            written_ += done;
+            return done;
+        }
+        std::int32_t size() override { return inner_->size(); }
+        std::int32_t tell() override { return inner_->tell(); }
+        void seek(std::int32_t position) override { inner_->seek(position); }
+
+      private:
+        TrackingProvider& owner_;
+        std::unique_ptr<FileStream> inner_;
+        std::int64_t written_ = 0;
+    };
+};
+
+// A font of two 8x8 characters with a mark in the first, to show that a refused load changed nothing.
+Font marked_font()
+{
+    Font font(2, 8, 8);
+    font.character(0).set_pixel(3, 4, Rgba{10, 20, 30, 255});
+    return font;
+}
+
+void expect_same_font(const Font& actual, const Font& expected)
+{
+    ASSERT_EQ(actual.character_count(), expected.character_count());
+    for (std::int32_t i = 0; i < expected.character_count(); ++i) {
+        EXPECT_TRUE(actual.character(i).equals(expected.character(i))) << "character " << i;
+    }
+}
+
+TEST(RfnFile, Version1PixelsAreWhiteWithTheFileAlpha)
+{
+    Bytes file = file_header(1, 2);
+    add_character(file, 2, 1, {0x80, 0xff});
+    add_character(file, 1, 1, {0x00});
+
+    Font font;
+    const LoadResult result = load_bytes(font, file);
+
+    ASSERT_TRUE(result.loaded);
+    EXPECT_EQ(result.output, "");
+    ASSERT_EQ(font.character_count(), 2);
+    const Rgba first[] = {{255, 255, 255, 0x80}, {255, 255, 255, 0xff}};
+    EXPECT_TRUE(font.character(0).equals(RgbaImage(2, 1, first)));
+    EXPECT_TRUE(font.character(1).equals(RgbaImage(1, 1, Rgba{255, 255, 255, 0})));
+}
+
+TEST(RfnFile, Version2PixelsAreRedGreenBlueAlphaAndTrailingBytesAreIgnored)
+{
+    Bytes file = file_header(2, 1);
+    add_character(file, 2, 1, {1, 2, 3, 4, 5, 6, 7, 8});
+    file.insert(file.end(), {0xde, 0xad, 0xbe, 0xef});
+
+    Font font;
+    const LoadResult result = load_bytes(font, file);
+
+    ASSERT_TRUE(result.loaded);
+    EXPECT_EQ(result.output, "");
+    ASSERT_EQ(font.character_count(), 1);
+    const Rgba pixels[] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+    EXPECT_TRUE(font.character(0).equals(RgbaImage(2, 1, pixels)));
+}
+
+TEST(RfnFile, SaveWritesVersion2WithZeroedReservedBytes)
+{
+    Font font(1, 2, 1);
+    font.character(0).set_blend_mode(BlendMode::Replace);
+    font.character(0).set_pixel(0, 0, Rgba{1, 2, 3, 4});
+    font.character(0).set_pixel(1, 0, Rgba{5, 6, 7, 8});
+    MemoryFileProvider files;
+
+    ASSERT_TRUE(font.save("font.rfn", files));
+
+    Bytes expected = {'.', 'r', 'f', 'n', 2, 0, 1, 0};
+    expected.resize(256, 0);
+    expected.insert(expected.end(), {2, 0, 1, 0});
+    expected.resize(256 + 32, 0);
+    expected.insert(expected.end(), {1, 2, 3, 4, 5, 6, 7, 8});
+    ASSERT_NE(files.find("font.rfn"), nullptr);
+    EXPECT_EQ(*files.find("font.rfn"), expected);
+}
+
+TEST(RfnFile, RoundTripKeepsSizesAndPixels)
+{
+    Font font(3, 0, 0);
+    const std::int32_t sizes[3][2] = {{8, 8}, {5, 10}, {0, 0}};
+    for (std::int32_t i = 0; i < 3; ++i) {
+        RgbaImage& image = font.character(i);
+        image = RgbaImage(sizes[i][0], sizes[i][1], nullptr);
+        image.set_blend_mode(BlendMode::Replace);
+        for (std::int32_t y = 0; y < image.height(); ++y) {
+            for (std::int32_t x = 0; x < image.width(); ++x) {
+                image.set_pixel(
+                    x, y,
+                    Rgba{std::uint8_t(x * 30), std::uint8_t(y * 20), std::uint8_t(i), std::uint8_t(x * y)});
+            }
+        }
+    }
+    MemoryFileProvider files;
+    ASSERT_TRUE(font.save("font.rfn", files));
+    EXPECT_EQ(files.find("font.rfn")->size(), std::size_t(256 + 3 * 32 + (64 + 50) * 4));
+
+    Font loaded;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(loaded.load("font.rfn", files));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    expect_same_font(loaded, font);
+}
+
+TEST(RfnFile, RefusedHeadersLeaveTheFontUnchanged)
+{
+    Bytes short_header = file_header(2, 1);
+    short_header.pop_back();
+    // Three characters fit the file, ten are claimed: not even the character headers are there.
+    Bytes count_beyond_file = file_header(2, 10);
+    for (int i = 0; i < 3; ++i)
+        add_character(count_beyond_file, 0, 0);
+    struct Case
+    {
+        const char* name;
+        Bytes file;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"empty file", {}, ""},
+        {"short header", short_header, ""},
+        {"signature in capitals", file_header(2, 1, ".RFN"), "Invalid font header"},
+        {"signature reversed", file_header(2, 1, "nfr."), "Invalid font header"},
+        {"version 0", file_header(0, 1), "Invalid font header"},
+        {"version 3", file_header(3, 1), "Invalid font header"},
+        {"count 0", file_header(2, 0), ""},
+        {"count beyond the file", count_beyond_file, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Font font = marked_font();
+        const LoadResult result = load_bytes(font, c.file);
+        EXPECT_FALSE(result.loaded);
+        EXPECT_EQ(result.output, c.output);
+        expect_same_font(font, marked_font());
+    }
+}
+
+TEST(RfnFile, MissingFilePrintsItsPathAsData)
+{
+    for (const std::string path : {"missing.rfn", "100%s%d%n.rfn"}) {
+        MemoryFileProvider files;
+        Font font = marked_font();
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(font.load(path, files));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not open font file: " + path + "\n");
+        expect_same_font(font, marked_font());
+    }
+}
+
+TEST(RfnFile, SidesUpTo4096Load)
+{
+    struct Case
+    {
+        std::uint16_t width;
+        std::uint16_t height;
+        bool loads;
+    };
+    const Case cases[] = {{4096, 1, true}, {1, 4096, true}, {4097, 1, false}, {1, 4097, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        // The pixels are all there, so only the size limit can refuse the character.
+        Bytes file = file_header(1, 1);
+        add_character(file, c.width, c.height, Bytes(std::size_t(c.width) * c.height, 0x80));
+        Font font;
+        const LoadResult result = load_bytes(font, file);
+        EXPECT_EQ(result.loaded, c.loads);
+        EXPECT_EQ(result.output, "");
+        ASSERT_EQ(font.character_count(), 1);
+        EXPECT_EQ(font.character(0).width(), c.loads ? c.width : 0);
+    }
+}
+
+TEST(RfnFile, FileCutInsideTheFourthCharacterKeepsTheFirstThree)
+{
+    Bytes file = file_header(2, 5);
+    for (std::uint8_t i = 0; i < 5; ++i)
+        add_character(file, 2, 2, Bytes(16, i));
+    file.resize(256 + 3 * (32 + 16) + 32 + 10);
+    Font font(1, 8, 8);
+
+    const LoadResult result = load_bytes(font, file);
+
+    EXPECT_FALSE(result.loaded);
+    EXPECT_EQ(result.output, "");
+    ASSERT_EQ(font.character_count(), 5);
+    for (std::uint8_t i = 0; i < 3; ++i) {
+        const std::uint8_t v = i;
+        EXPECT_TRUE(font.character(i).equals(RgbaImage(2, 2, Rgba{v, v, v, v}))) << int(i);
+    }
+    // The failing character was never resized for pixels that are not there.
+    EXPECT_EQ(font.character(3).width(), 0);
+    EXPECT_EQ(font.character(4).width(), 0);
+}
+
+TEST(RfnFile, EveryTruncationFailsSilently)
+{
+    Bytes file = file_header(2, 3);
+    add_character(file, 2, 2, Bytes(16, 1));
+    add_character(file, 0, 0);
+    add_character(file, 1, 3, Bytes(12, 2));
+    Bytes version1 = file_header(1, 2);
+    add_character(version1, 3, 3, Bytes(9, 7));
+    add_character(version1, 2, 1, Bytes(2, 8));
+
+    testing::internal::CaptureStdout();
+    for (const Bytes& whole : {file, version1}) {
+        for (std::size_t length = 0; length < whole.size(); ++length) {
+            Font font;
+            EXPECT_FALSE(load_file(font, Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(length))))
+                << length;
+        }
+        Font font;
+        EXPECT_TRUE(load_file(font, whole));
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(RfnFile, HostileSizesFailBeforeAnythingIsAllocated)
+{
+    // 300 bytes claiming 65535 characters of 4096x4096: terabytes of pixels.
+    Bytes many = file_header(2, 65535);
+    add_character(many, 4096, 4096, Bytes(12, 0xff));
+    ASSERT_EQ(many.size(), 300u);
+    Font font = marked_font();
+    EXPECT_FALSE(load_bytes(font, many).loaded);
+    expect_same_font(font, marked_font());
+
+    // A plausible count, but the one character claims 64 MiB that the file does not hold.
+    Bytes one = file_header(2, 1);
+    add_character(one, 4096, 4096, Bytes(12, 0xff));
+    Font single(1, 8, 8);
+    EXPECT_FALSE(load_bytes(single, one).loaded);
+    ASSERT_EQ(single.character_count(), 1);
+    EXPECT_TRUE(single.character(0).equals(RgbaImage(8, 8, opaque_black)));
+}
+
+TEST(RfnFile, LoadGivesTheFontTheFileCount)
+{
+    Bytes file = file_header(1, 10);
+    for (int i = 0; i < 10; ++i)
+        add_character(file, 2, 3, Bytes(6, 0x40));
+    const RgbaImage loaded_character(2, 3, Rgba{255, 255, 255, 0x40});
+
+    for (const std::int32_t before : {20, 5}) {
+        SCOPED_TRACE(before);
+        Font font(before, 8, 8);
+        font.character(0).set_blend_mode(BlendMode::Replace);
+        ASSERT_TRUE(load_bytes(font, file).loaded);
+        ASSERT_EQ(font.character_count(), 10);
+        for (std::int32_t i = 0; i < 10; ++i)
+            EXPECT_TRUE(font.character(i).equals(loaded_character)) << i;
+        EXPECT_EQ(font.character(0).blend_mode(), BlendMode::Replace);
+        EXPECT_EQ(font.character(9).blend_mode(), BlendMode::Blend);
+    }
+}
+
+TEST(RfnFile, ZeroAreaCharacterOnlyFitsAnImageOfItsSize)
+{
+    struct Case
+    {
+        const char* name;
+        Font font;
+        std::uint16_t width;
+        std::uint16_t height;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"0x0 into an empty image", Font(), 0, 0, true},
+        {"0x0 into an 8x8 image", Font(1, 8, 8), 0, 0, false},
+        {"3x0 into an empty image", Font(), 3, 0, false},
+        {"3x0 into a 3x0 image", Font(1, 3, 0), 3, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes file = file_header(2, 1);
+        add_character(file, c.width, c.height);
+        Font font = c.font;
+        EXPECT_EQ(load_bytes(font, file).loaded, c.loads);
+    }
+}
+
+TEST(RfnFile, SaveFailsOnAnyShortWrite)
+{
+    Font font(2, 3, 2);
+    MemoryFileProvider reference;
+    ASSERT_TRUE(font.save("font.rfn", reference));
+    const std::int64_t full = std::int64_t(reference.find("font.rfn")->size());
+
+    for (const std::int64_t limit :
+         {std::int64_t(0), std::int64_t(255), std::int64_t(256), std::int64_t(300), full - 1}) {
+        TrackingProvider files;
+        files.write_limit = limit;
+        EXPECT_FALSE(font.save("font.rfn", files)) << limit;
+        EXPECT_EQ(files.open_streams, 0);
+    }
+    TrackingProvider exact;
+    exact.write_limit = full;
+    EXPECT_TRUE(font.save("font.rfn", exact));
+}
+
+TEST(RfnFile, EveryPathClosesItsStream)
+{
+    Bytes good = file_header(2, 1);
+    add_character(good, 1, 1, {1, 2, 3, 4});
+    Bytes cut = good;
+    cut.pop_back();
+    TrackingProvider files;
+    files.files.add("good.rfn", good);
+    files.files.add("cut.rfn", cut);
+    files.files.add("version 3.rfn", file_header(3, 1));
+    files.files.add("count 0.rfn", file_header(2, 0));
+
+    testing::internal::CaptureStdout();
+    Font font;
+    EXPECT_TRUE(font.load("good.rfn", files));
+    EXPECT_FALSE(font.load("cut.rfn", files));
+    EXPECT_FALSE(font.load("version 3.rfn", files));
+    EXPECT_FALSE(font.load("count 0.rfn", files));
+    EXPECT_TRUE(font.save("saved.rfn", files));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(files.open_streams, 0);
+}
+
+}  // namespace
