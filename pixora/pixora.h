@@ -6,7 +6,17 @@
 //
 // Every decoded picture is 8-bit RGBA, rows top to bottom. A corrupt, truncated or unrecognised file gives
 // null, never a crash or a message. A picture wider or higher than 65535, or of more than 2^28 pixels, is
-// refused from its header before any pixel memory is allocated.
+// refused from its header before any pixel memory is allocated, and so is one larger than the rest of the
+// file could hold.
+//
+// - PNG: every colour type and bit depth, tRNS, Adam7; values as stored (no gamma or colour correction),
+//   16-bit samples rounded to 8 bits.
+// - JPEG: Huffman-coded baseline and progressive, grey, RGB, YCbCr, CMYK and YCCK; a file with corrupt
+//   data is refused rather than patched up. Arithmetic-coded files are refused.
+// - GIF: the first image, placed on the logical screen, whose other pixels are transparent black; the
+//   transparent colour gets alpha 0.
+// - BMP: uncompressed and bit fields, 1 to 32 bits per pixel (not run-length). TGA: true-colour, grey
+//   and colour-mapped, uncompressed and run-length.
 
 #include <cstdint>
 

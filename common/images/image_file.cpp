@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "files/file_provider.h"
 #include "images/codec_file_adapter.h"
@@ -41,7 +42,13 @@ bool RgbaImage::load(const std::string& path, FileProvider& provider)
     if (!picture) return false;
     const std::int32_t width = picture->width();
     const std::int32_t height = picture->height();
-    std::vector<Rgba> pixels(std::size_t(width) * std::size_t(height));
+    std::vector<Rgba> pixels;
+    try {
+        pixels.resize(std::size_t(width) * std::size_t(height));
+    } catch (const std::bad_alloc&) {
+        // A picture the codec could hold but this copy cannot: the image stays as it was.
+        return false;
+    }
     if (!pixels.empty()) std::memcpy(pixels.data(), picture->pixels(), pixels.size() * 4);
     width_ = width;
     height_ = height;

@@ -1,0 +1,117 @@
+#pragma once
+
+// Internal to pixora: the picture type, the reader over a PixFile that every decoder uses, and the decoders
+// and the encoder, one source file per library they hand the work to.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "pixora.h"
+
+namespace pixora {
+
+// True when width x height is a size the codec accepts: both at least 0, neither above PixMaxSide, and at
+// most PixMaxPixels pixels in all.
+[[nodiscard]] bool size_allowed(std::int64_t width, std::int64_t height);
+
+// Every picture the codec makes: 8-bit RGBA, rows top to bottom without padding.
+class Picture final : public PixImage
+{
+public:
+    // A picture of width x height, or null when the size is not allowed or the memory cannot be had. With
+    // zeroed the pixels are all zero; without it they are left for the caller to write, every one of them,
+    // which lets a decoder that fails part way never touch most of a large buffer.
+    [[nodiscard]] static std::unique_ptr<Picture> create(std::int64_t width, std::int64_t height,
+                                                         bool zeroed);
+
+    ~Picture() override = default;
+
+    void destroy() override { delete this; }
+    std::int32_t width() const override { return width_; }
+    std::int32_t height() const override { return height_; }
+    std::uint32_t pixel_format() const override { return PixPixelRgba8; }
+    std::uint8_t* pixels() override { return pixels_.get(); }
+
+    // The first byte of row y; y is not checked.
+    [[nodiscard]] std::uint8_t* row(std::int32_t y) { return pixels_.get() + std::size_t(y) * stride(); }
+    // Bytes per row.
+    [[nodiscard]] std::size_t stride() const { return std::size_t(width_) * 4; }
+
+private:
+    Picture(std::int32_t width, std::int32_t height, std::unique_ptr<std::uint8_t[]> pixels)
+        : width_(width), height_(height), pixels_(std::move(pixels))
+    {
+    }
+
+    std::int32_t width_;
+    std::int32_t height_;
+    std::unique_ptr<std::uint8_t[]> pixels_;  // null for a picture without pixels
+};
+
+// Reads a PixFile from its position at the time of construction, with a small look-ahead so that the
+// format can be recognised from the first bytes without seeking back. Nothing here allocates except peek
+// and measure, so the decoders may call read and skip from inside a library's callbacks.
+class Input
+{
+public:
+    explicit Input(PixFile& file) : file_(file) {}
+
+    // Makes up to count of the next bytes visible at *data without consuming them; returns how many there
+    // are (fewer at the end of the file).
+    std::size_t peek(std::size_t count, const std::uint8_t** data);
+    // Reads up to count bytes; returns how many were read. Fewer means the file ended or failed.
+    std::size_t read(void* buffer, std::size_t count);
+    // Consumes up to count bytes; false when the file ended first.
+    bool skip(std::uint64_t count);
+    // Finds out how many bytes are left: from the file's size when it can seek (it then returns to where
+    // it was), otherwise by reading the rest of it into memory. Call it once, before remaining.
+    void measure();
+    // Bytes from the position to the end of the file, as found by measure (0 before it).
+    [[nodiscard]] std::uint64_t remaining() const;
+    // Reads the rest of the file (after measure); false when it cannot be held or comes up short.
+    [[nodiscard]] bool read_rest(std::vector<std::uint8_t>& bytes);
+
+private:
+    std::size_t read_file(std::uint8_t* buffer, std::size_t count);
+
+    PixFile& file_;
+    std::vector<std::uint8_t> buffer_;  // bytes read ahead, the unconsumed ones from head_
+    std::size_t head_ = 0;
+    std::uint64_t consumed_ = 0;        // bytes handed out by read and skip
+    std::optional<std::uint64_t> end_;  // consumed_ at the end of the file, once measured
+    bool failed_ = false;               // the file could not be put back where it was: nothing more is read
+};
+
+// The formats the codec reads.
+enum class Format
+{
+    Unknown,
+    Png,
+    Jpeg,
+    Gif,
+    Bmp,
+    Tga
+};
+
+// The format of the picture that starts at the input's position, from its first bytes; nothing is consumed.
+[[nodiscard]] Format detect_format(Input& input);
+// True when the 18 bytes at header make a TGA header that the TGA decoder would try (TGA has no magic).
+[[nodiscard]] bool looks_like_tga(const std::uint8_t* header);
+
+// Decoders: the picture, or null when the file is not a picture of that format that they can read. Each
+// starts at the input's position, after measure.
+[[nodiscard]] std::unique_ptr<Picture> decode_png(Input& input);
+[[nodiscard]] std::unique_ptr<Picture> decode_jpeg(Input& input);
+[[nodiscard]] std::unique_ptr<Picture> decode_gif(Input& input);
+[[nodiscard]] std::unique_ptr<Picture> decode_bmp(Input& input);
+[[nodiscard]] std::unique_ptr<Picture> decode_tga(Input& input);
+
+// Writes width x height RGBA pixels (both at least 1) to file as an 8-bit RGBA PNG; true when every byte
+// was written.
+[[nodiscard]] bool encode_png(PixFile& file, std::int32_t width, std::int32_t height,
+                              const std::uint8_t* pixels);
+
+}  // namespace pixora

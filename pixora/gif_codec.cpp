@@ -1,0 +1,126 @@
+// GIF through giflib: the first image only, read record by record. The picture has the size of the
+// logical screen; pixels outside the first image's rectangle are transparent black (0, 0, 0, 0), and
+// pixels of the transparent colour of its graphic control extension keep their palette colour with alpha 0.
+// An index beyond the colour map is opaque black.
+
+#include <gif_lib.h>
+
+#include <array>
+#include <vector>
+
+#include "codec_internal.h"
+
+namespace pixora {
+
+namespace {
+
+// An LZW code (3 to 12 bits) stands for at most 4096 pixels, about 2730 per byte at 12 bits; a screen may
+// be larger than its first image, but not beyond what the file's bytes could fill at that rate.
+constexpr std::uint64_t pixels_per_byte = 4096;
+constexpr std::uint64_t always_allowed_pixels = std::uint64_t(1) << 20;
+
+int read_gif(GifFileType* gif, GifByteType* data, int length)
+{
+    if (length <= 0) return 0;
+    return static_cast<int>(static_cast<Input*>(gif->UserData)->read(data, std::size_t(length)));
+}
+
+struct GifCloser
+{
+    void operator()(GifFileType* gif) const
+    {
+        int error = 0;
+        DGifCloseFile(gif, &error);
+    }
+};
+
+// Reads the records before the first image; false when there is none. transparent becomes the
+// transparent colour of the last graphic control extension, or NO_TRANSPARENT_COLOR.
+bool find_first_image(GifFileType* gif, int& transparent)
+{
+    transparent = NO_TRANSPARENT_COLOR;
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR) return false;
+        if (type == IMAGE_DESC_RECORD_TYPE) return DGifGetImageDesc(gif) == GIF_OK;
+        if (type != EXTENSION_RECORD_TYPE) return false;
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return false;
+        if (code == GRAPHICS_EXT_FUNC_CODE && block) {
+            GraphicsControlBlock control{};
+            if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
+                transparent = control.TransparentColor;
+        }
+        while (block) {
+            if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return false;
+        }
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Picture> decode_gif(Input& input)
+{
+    const std::uint64_t file_bytes = input.remaining();
+    int error = 0;
+    const std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&input, read_gif, &error));
+    if (!gif) return nullptr;
+
+    const std::int64_t width = gif->SWidth;
+    const std::int64_t height = gif->SHeight;
+    const auto screen_pixels = std::uint64_t(width) * std::uint64_t(height);
+    if (width <= 0 || height <= 0 || !size_allowed(width, height)) return nullptr;
+    if (screen_pixels > always_allowed_pixels && screen_pixels / pixels_per_byte > file_bytes) return nullptr;
+
+    int transparent = NO_TRANSPARENT_COLOR;
+    if (!find_first_image(gif.get(), transparent)) return nullptr;
+    const GifImageDesc& image = gif->Image;
+    if (image.Width <= 0 || image.Height <= 0 || image.Left < 0 || image.Top < 0 ||
+        image.Left + image.Width > width || image.Top + image.Height > height) {
+        return nullptr;
+    }
+    const ColorMapObject* map = image.ColorMap ? image.ColorMap : gif->SColorMap;
+    if (!map || !map->Colors) return nullptr;
+
+    std::array<std::array<std::uint8_t, 4>, 256> palette{};
+    for (auto& entry : palette)
+        entry = {0, 0, 0, 255};
+    for (int i = 0; i < map->ColorCount && i < 256; ++i) {
+        palette[std::size_t(i)] = {map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue, 255};
+    }
+    if (transparent >= 0 && transparent < 256) palette[std::size_t(transparent)][3] = 0;
+
+    std::unique_ptr<Picture> picture = Picture::create(width, height, true);
+    if (!picture) return nullptr;
+    std::vector<GifPixelType> line(std::size_t(image.Width));
+    const auto read_row = [&](std::int32_t y) {
+        if (DGifGetLine(gif.get(), line.data(), image.Width) == GIF_ERROR) return false;
+        std::uint8_t* out = picture->row(image.Top + y) + std::size_t(image.Left) * 4;
+        for (const GifPixelType index : line) {
+            const auto& colour = palette[index];
+            out[0] = colour[0];
+            out[1] = colour[1];
+            out[2] = colour[2];
+            out[3] = colour[3];
+            out += 4;
+        }
+        return true;
+    };
+    if (image.Interlace) {
+        static constexpr int start[4] = {0, 4, 2, 1};
+        static constexpr int step[4] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; ++pass) {
+            for (std::int32_t y = start[pass]; y < image.Height; y += step[pass]) {
+                if (!read_row(y)) return nullptr;
+            }
+        }
+    } else {
+        for (std::int32_t y = 0; y < image.Height; ++y) {
+            if (!read_row(y)) return nullptr;
+        }
+    }
+    return picture;
+}
+
+}  // namespace pixora
