@@ -129,7 +129,7 @@ TEST(HostileArguments, ShapesWithExtremeCoordinatesStayInsideTheArray)
             for (const std::int32_t b : extremes) {
                 image.draw_line(a, b, b, a, colour);
                 image.draw_line(a, 3, b, 7, colour);
-                image.draw_line(a, b, -a / 2, 5, colour, a, b, hi, hi);
+                image.draw_line(a, b, -(a / 2), 5, colour, a, b, hi, hi);
                 image.draw_line(a, b, 5, 5, colour, lo, lo, hi, hi);
                 image.draw_circle(a, b, hi, colour);
                 image.draw_circle(8, 6, a, colour);

@@ -74,7 +74,8 @@ TEST(RgbaImage, CopiesAreDeepAndKeepTheBlendMode)
     assigned = original;
     EXPECT_TRUE(assigned.equals(original));
     EXPECT_EQ(assigned.blend_mode(), BlendMode::AlphaOnly);
-    assigned = assigned;
+    const RgbaImage& same = assigned;
+    assigned = same;
     EXPECT_TRUE(assigned.equals(original));
 }
 
