@@ -11,7 +11,8 @@ namespace {
 OhfBytes patterned_bytes()
 {
     OhfBytes bytes{};
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
     return bytes;
 }
 

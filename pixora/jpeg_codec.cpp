@@ -153,16 +153,13 @@ bool read_jpeg(JpegRead& state)
     switch (cinfo->jpeg_color_space) {
         case JCS_GRAYSCALE:
         case JCS_RGB:
-        case JCS_YCbCr:
-            cinfo->out_color_space = JCS_EXT_RGBA;
-            break;
+        case JCS_YCbCr: cinfo->out_color_space = JCS_EXT_RGBA; break;
         case JCS_CMYK:
         case JCS_YCCK:
             cinfo->out_color_space = JCS_CMYK;
             cmyk = true;
             break;
-        default:
-            return false;
+        default: return false;
     }
     jpeg_start_decompress(cinfo);
     if (cinfo->output_width != cinfo->image_width || cinfo->output_height != cinfo->image_height ||

@@ -67,23 +67,12 @@ PixImage* PixOpenImageFromFile(PixFile* file, std::uint32_t format)
         input.measure();
         std::unique_ptr<Picture> picture;
         switch (found) {
-            case Format::Png:
-                picture = pixora::decode_png(input);
-                break;
-            case Format::Jpeg:
-                picture = pixora::decode_jpeg(input);
-                break;
-            case Format::Gif:
-                picture = pixora::decode_gif(input);
-                break;
-            case Format::Bmp:
-                picture = pixora::decode_bmp(input);
-                break;
-            case Format::Tga:
-                picture = pixora::decode_tga(input);
-                break;
-            case Format::Unknown:
-                break;
+            case Format::Png: picture = pixora::decode_png(input); break;
+            case Format::Jpeg: picture = pixora::decode_jpeg(input); break;
+            case Format::Gif: picture = pixora::decode_gif(input); break;
+            case Format::Bmp: picture = pixora::decode_bmp(input); break;
+            case Format::Tga: picture = pixora::decode_tga(input); break;
+            case Format::Unknown: break;
         }
         return picture.release();
     } catch (...) {

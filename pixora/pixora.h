@@ -31,7 +31,8 @@ inline constexpr std::uint32_t PixFormatDetect = 0x100;  // recognise the format
 inline constexpr std::uint32_t PixFormatPng = 0x101;
 
 // Pixel formats.
-inline constexpr std::uint32_t PixPixelRgba8 = 0x201;  // bytes R, G, B, A per pixel, rows top to bottom, no padding
+inline constexpr std::uint32_t PixPixelRgba8 =
+    0x201;  // bytes R, G, B, A per pixel, rows top to bottom, no padding
 
 // Limits of a decoded picture.
 inline constexpr std::int64_t PixMaxSide = 65535;

@@ -12,8 +12,8 @@ class TestFolder
 public:
     TestFolder()
         : path_(std::filesystem::temp_directory_path() /
-                ("glyphtools_" + std::string(testing::UnitTest::GetInstance()->current_test_suite()->name()) + "_" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name()))
+                ("glyphtools_" + std::string(testing::UnitTest::GetInstance()->current_test_suite()->name()) +
+                 "_" + testing::UnitTest::GetInstance()->current_test_info()->name()))
     {
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);

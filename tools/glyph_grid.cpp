@@ -41,7 +41,8 @@ bool glyphs_to_grid(const Font& font, RgbaImage& picture)
     if (picture.width() != grid_side || picture.height() != grid_side) return false;
     const std::int32_t glyphs = std::min(font.character_count(), glyph_count);
     for (std::int32_t g = 0; g < glyphs; ++g) {
-        picture.blit(font.character(g), grid_cell_origin(g % cells_per_side), grid_cell_origin(g / cells_per_side));
+        picture.blit(font.character(g), grid_cell_origin(g % cells_per_side),
+                     grid_cell_origin(g / cells_per_side));
     }
     return true;
 }

@@ -12,7 +12,10 @@ class RgbaImage;
 inline constexpr std::int32_t grid_side = 145;
 
 // Top-left pixel of the cell of glyph code along one axis: column for code % 16, row for code / 16.
-constexpr std::int32_t grid_cell_origin(std::int32_t cell) { return 1 + 9 * cell; }
+constexpr std::int32_t grid_cell_origin(std::int32_t cell)
+{
+    return 1 + 9 * cell;
+}
 
 // Reads the 256 cells of picture into font, which becomes 256 glyphs of 8x8 (Font::resize); every cell pixel
 // is written with set_pixel under the glyph's own blend mode. Separator pixels are ignored. False, with the

@@ -1,2 +1,5 @@
 #include "glyphpack.h"
-int main(int argc, char** argv) { return run_glyphpack(argc, argv); }
+int main(int argc, char** argv)
+{
+    return run_glyphpack(argc, argv);
+}

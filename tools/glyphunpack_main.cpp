@@ -1,2 +1,5 @@
 #include "glyphunpack.h"
-int main(int argc, char** argv) { return run_glyphunpack(argc, argv); }
+int main(int argc, char** argv)
+{
+    return run_glyphunpack(argc, argv);
+}

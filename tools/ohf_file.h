@@ -12,7 +12,8 @@ class Font;
 
 inline constexpr std::size_t ohf_file_size = 2055;
 inline constexpr std::size_t ohf_header_size = 7;
-inline constexpr std::array<std::uint8_t, ohf_header_size> ohf_header{0xFD, 0x7F, 0x9F, 0x00, 0x00, 0x00, 0x08};
+inline constexpr std::array<std::uint8_t, ohf_header_size> ohf_header{0xFD, 0x7F, 0x9F, 0x00,
+                                                                      0x00, 0x00, 0x08};
 
 using OhfBytes = std::array<std::uint8_t, ohf_file_size>;
 
@@ -26,6 +27,6 @@ constexpr bool is_ink(std::uint32_t red, std::uint32_t green, std::uint32_t blue
 // font lacks, or a pixel outside a glyph smaller than 8x8, is background.
 [[nodiscard]] OhfBytes encode_ohf(const Font& font);
 
-// Makes font 256 glyphs of 8x8, opaque black with BlendMode::Blend, and draws every ink bit of bytes in opaque
-// white. The header bytes are not examined.
+// Makes font 256 glyphs of 8x8, opaque black with BlendMode::Blend, and draws every ink bit of bytes in
+// opaque white. The header bytes are not examined.
 void decode_ohf(const OhfBytes& bytes, Font& font);

@@ -15,7 +15,8 @@ template <typename T>
 T from_little_endian(const std::uint8_t* bytes)
 {
     std::uint64_t value = 0;
-    for (std::size_t i = sizeof(T); i-- > 0;) value = (value << 8) | bytes[i];
+    for (std::size_t i = sizeof(T); i-- > 0;)
+        value = (value << 8) | bytes[i];
     if constexpr (std::is_same_v<T, float>) {
         return std::bit_cast<float>(static_cast<std::uint32_t>(value));
     } else {
@@ -32,7 +33,8 @@ void to_little_endian(T value, std::uint8_t* bytes)
     } else {
         bits = static_cast<std::make_unsigned_t<T>>(value);
     }
-    for (std::size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ Font::Font(std::int32_t count, std::int32_t width, std::int32_t height)
 bool Font::resize(std::int32_t count, std::int32_t width, std::int32_t height)
 {
     characters_.resize(std::size_t(std::max(count, 0)));
-    for (RgbaImage& image : characters_) image.resize(width, height);
+    for (RgbaImage& image : characters_)
+        image.resize(width, height);
     return true;
 }

@@ -23,10 +23,16 @@ public:
     // nothing for a zero or negative area). Always true.
     bool resize(std::int32_t count, std::int32_t width, std::int32_t height);
 
-    [[nodiscard]] std::int32_t character_count() const { return static_cast<std::int32_t>(characters_.size()); }
+    [[nodiscard]] std::int32_t character_count() const
+    {
+        return static_cast<std::int32_t>(characters_.size());
+    }
     // Image of character code; code is not checked: 0 <= code < character_count().
     [[nodiscard]] RgbaImage& character(std::int32_t code) { return characters_[std::size_t(code)]; }
-    [[nodiscard]] const RgbaImage& character(std::int32_t code) const { return characters_[std::size_t(code)]; }
+    [[nodiscard]] const RgbaImage& character(std::int32_t code) const
+    {
+        return characters_[std::size_t(code)];
+    }
 
     // The .rfn file (rfn_file.cpp). load reads versions 1 and 2, save writes version 2.
     //
@@ -55,8 +61,8 @@ public:
     // every read pixel turns opaque) and its last column left transparent black; the other codes keep their
     // images. False, with the font unchanged, when the sheet cannot be loaded through provider, is narrower
     // than 20 * (cell_width + 1) or lower than 5 * (cell_height + 1), or a cell side is below 1.
-    [[nodiscard]] bool import_sheet(const std::string& path, std::int32_t cell_width, std::int32_t cell_height,
-                                    FileProvider& provider);
+    [[nodiscard]] bool import_sheet(const std::string& path, std::int32_t cell_width,
+                                    std::int32_t cell_height, FileProvider& provider);
     // Recolours every character with a vertical gradient over the tallest character's height m, aligned to
     // each character's top. With d = m - 1 and e = d - y, row y gets red = (top.red * e + bottom.red * y) / d
     // (green and blue alike) and alpha = ((alpha * (top.alpha * e + bottom.alpha * y)) / d) / 256, every

@@ -15,7 +15,10 @@ public:
 
     void destroy() override { delete this; }
     std::int32_t read(void* buffer, std::int32_t count) override { return stream_.read(buffer, count); }
-    std::int32_t write(const void* buffer, std::int32_t count) override { return stream_.write(buffer, count); }
+    std::int32_t write(const void* buffer, std::int32_t count) override
+    {
+        return stream_.write(buffer, count);
+    }
     // Origin 0 is the start, 1 the position, 2 the end; any other origin fails without moving. True when
     // the stream is then at the target.
     bool seek(std::int32_t offset, std::int32_t origin) override;

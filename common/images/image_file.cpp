@@ -38,7 +38,8 @@ bool RgbaImage::load(const std::string& path, FileProvider& provider)
     if (!stream) return false;
     CodecFileAdapter adapter(*stream);
     // The converted picture takes the place of the opened one, which is never released here.
-    const PixImagePtr picture(PixConvertImage(PixOpenImageFromFile(&adapter, PixFormatDetect), PixPixelRgba8));
+    const PixImagePtr picture(
+        PixConvertImage(PixOpenImageFromFile(&adapter, PixFormatDetect), PixPixelRgba8));
     if (!picture) return false;
     const std::int32_t width = picture->width();
     const std::int32_t height = picture->height();

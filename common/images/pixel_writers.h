@@ -35,7 +35,8 @@ struct ShapeBlend
     static constexpr BlendMode mode = BlendMode::Blend;
     void operator()(Rgba& d, Rgba s) const
     {
-        d = Rgba{mix(s.red, d.red, s.alpha), mix(s.green, d.green, s.alpha), mix(s.blue, d.blue, s.alpha), 255};
+        d = Rgba{mix(s.red, d.red, s.alpha), mix(s.green, d.green, s.alpha), mix(s.blue, d.blue, s.alpha),
+                 255};
     }
 };
 
@@ -53,7 +54,10 @@ struct BlitBlend
 struct RgbOnly
 {
     static constexpr BlendMode mode = BlendMode::RgbOnly;
-    void operator()(Rgba& d, Rgba s) const { d = from_word((to_word(s) & 0x00FFFFFFu) | (to_word(d) & 0xFF000000u)); }
+    void operator()(Rgba& d, Rgba s) const
+    {
+        d = from_word((to_word(s) & 0x00FFFFFFu) | (to_word(d) & 0xFF000000u));
+    }
 };
 
 struct AlphaOnly

@@ -19,7 +19,8 @@ void store_run(Rgba* to, std::size_t count, Rgba colour)
 {
     const std::uint32_t word = to_word(colour);
     auto* bytes = reinterpret_cast<unsigned char*>(to);
-    for (std::size_t i = 0; i < count; ++i) std::memcpy(bytes + 4 * i, &word, 4);
+    for (std::size_t i = 0; i < count; ++i)
+        std::memcpy(bytes + 4 * i, &word, 4);
 }
 
 }  // namespace
@@ -87,9 +88,9 @@ void RgbaImage::set_pixel(std::int32_t x, std::int32_t y, Rgba colour)
     with_shape_writer(blend_mode_, [&](auto write) { write(pixel, colour); });
 }
 
-void RgbaImage::fill_rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, Rgba colour,
-                               std::int32_t clip_left, std::int32_t clip_top, std::int32_t clip_right,
-                               std::int32_t clip_bottom)
+void RgbaImage::fill_rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                               Rgba colour, std::int32_t clip_left, std::int32_t clip_top,
+                               std::int32_t clip_right, std::int32_t clip_bottom)
 {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
@@ -108,7 +109,8 @@ void RgbaImage::fill_rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2
             if constexpr (decltype(write)::mode == BlendMode::Replace) {
                 store_run(row, run, colour);
             } else {
-                for (std::size_t i = 0; i < run; ++i) write(row[i], colour);
+                for (std::size_t i = 0; i < run; ++i)
+                    write(row[i], colour);
             }
         }
     });
@@ -128,14 +130,15 @@ void RgbaImage::blit(const RgbaImage& source, std::int32_t x, std::int32_t y)
     if (left >= right || top >= bottom) return;
     const std::size_t run = std::size_t(right - left);
     with_blit_writer(blend_mode_, [&](auto write) {
-        const Rgba* from = source.pixels_.data() + std::size_t(top - y) * std::size_t(source.width_) +
-                           std::size_t(left - x);
+        const Rgba* from =
+            source.pixels_.data() + std::size_t(top - y) * std::size_t(source.width_) + std::size_t(left - x);
         Rgba* to = pixels_.data() + std::size_t(top) * std::size_t(width_) + std::size_t(left);
         for (std::int64_t row = top; row < bottom; ++row) {
             if constexpr (decltype(write)::mode == BlendMode::Replace) {
                 std::memcpy(to, from, run * 4);
             } else {
-                for (std::size_t i = 0; i < run; ++i) write(to[i], from[i]);
+                for (std::size_t i = 0; i < run; ++i)
+                    write(to[i], from[i]);
             }
             from += source.width_;
             to += width_;

@@ -25,10 +25,7 @@ protected:
         write("Top.txt", "top");
     }
 
-    void TearDown() override
-    {
-        fs::current_path(previous_);
-    }
+    void TearDown() override { fs::current_path(previous_); }
 
     static void write(const fs::path& path, const std::string& text)
     {
@@ -67,17 +64,19 @@ TEST_F(StdioFileProviderTest, ReadsNeedTheExactLetterCase)
         {"Sub/", false},
         {"Sub", true},  // a folder is an entry; the standard open of a folder for reading succeeds
         {"Missing.txt", false},
-        {"Sub\\Name.txt", false},     // looked up in Sub, found, but no such file to open on this system
-        {"Sub\\x/Name.txt", false},   // the name after the last backslash holds a slash: never an entry
+        {"Sub\\Name.txt", false},    // looked up in Sub, found, but no such file to open on this system
+        {"Sub\\x/Name.txt", false},  // the name after the last backslash holds a slash: never an entry
         {"./Top.txt", true},
         {"", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(opens(c.path), c.opens) << c.path;
+    for (const Case& c : cases)
+        EXPECT_EQ(opens(c.path), c.opens) << c.path;
 
     const std::string absolute = (root_ / "Sub" / "Name.txt").string();
     EXPECT_TRUE(opens(absolute));
     fs::path deep;
-    for (int i = 0; i < 6; ++i) deep /= std::string(60, char('a' + i));
+    for (int i = 0; i < 6; ++i)
+        deep /= std::string(60, char('a' + i));
     fs::create_directories(deep);
     write(deep / "Deep.txt", "deep");
     EXPECT_GT(deep.string().size(), 260u);

@@ -62,7 +62,7 @@ LoadResult load_bytes(Font& font, const Bytes& file)
 // accept only write_limit bytes in all.
 class TrackingProvider final : public FileProvider
 {
-  public:
+public:
     MemoryFileProvider files;
     std::int32_t open_streams = 0;
     std::int64_t write_limit = -1;  // negative: no limit
@@ -74,10 +74,10 @@ class TrackingProvider final : public FileProvider
         return std::make_unique<Stream>(*this, std::move(inner));
     }
 
-  private:
+private:
     class Stream final : public FileStream
     {
-      public:
+    public:
         Stream(TrackingProvider& owner, std::unique_ptr<FileStream> inner)
             : owner_(owner), inner_(std::move(inner))
         {
@@ -99,7 +99,7 @@ class TrackingProvider final : public FileProvider
         std::int32_t tell() override { return inner_->tell(); }
         void seek(std::int32_t position) override { inner_->seek(position); }
 
-      private:
+    private:
         TrackingProvider& owner_;
         std::unique_ptr<FileStream> inner_;
         std::int64_t written_ = 0;

@@ -29,7 +29,8 @@ RgbaImage numbered(int width, int height)
 int count_not(const RgbaImage& image, Rgba colour)
 {
     int n = 0;
-    for (int i = 0; i < image.width() * image.height(); ++i) n += image.pixels()[i] != colour;
+    for (int i = 0; i < image.width() * image.height(); ++i)
+        n += image.pixels()[i] != colour;
     return n;
 }
 
@@ -191,7 +192,8 @@ TEST(RgbaImage, FillRectangleSortsCornersAndClips)
         SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
         RgbaImage image(10, 10, opaque_black);
         image.set_blend_mode(BlendMode::Replace);
-        image.fill_rectangle(c.x1, c.y1, c.x2, c.y2, red, c.clip_left, c.clip_top, c.clip_right, c.clip_bottom);
+        image.fill_rectangle(c.x1, c.y1, c.x2, c.y2, red, c.clip_left, c.clip_top, c.clip_right,
+                             c.clip_bottom);
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 10; ++x) {
                 const bool inside = c.left <= x && x <= c.right && c.top <= y && y <= c.bottom;
@@ -217,8 +219,12 @@ TEST(RgbaImage, BlitClipsToTheDestination)
 {
     const RgbaImage glyph = numbered(8, 8);
     const BlitCase cases[] = {
-        {140, 140, 140, 140, 144, 144}, {-3, -3, 0, 0, 4, 4},       {145, 0, 1, 0, 0, 0},
-        {-8, 0, 1, 0, 0, 0},            {1, 1, 1, 1, 8, 8},         {INT32_MAX, 0, 1, 0, 0, 0},
+        {140, 140, 140, 140, 144, 144},
+        {-3, -3, 0, 0, 4, 4},
+        {145, 0, 1, 0, 0, 0},
+        {-8, 0, 1, 0, 0, 0},
+        {1, 1, 1, 1, 8, 8},
+        {INT32_MAX, 0, 1, 0, 0, 0},
         {INT32_MIN, INT32_MIN, 1, 0, 0, 0},
     };
     for (const BlitCase& c : cases) {
@@ -260,7 +266,8 @@ TEST(RgbaImage, BlitOntoItselfDrawsTheImageAsItWas)
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 6; ++x) {
                 const bool moved = x >= 2 && y >= 1;
-                ASSERT_EQ(at(image, x, y), moved ? at(before, x - 2, y - 1) : at(before, x, y)) << x << "," << y;
+                ASSERT_EQ(at(image, x, y), moved ? at(before, x - 2, y - 1) : at(before, x, y))
+                    << x << "," << y;
             }
     }
 }

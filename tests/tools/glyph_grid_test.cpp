@@ -26,7 +26,8 @@ TEST(GlyphGrid, CellsAreReadFromTheirPlaceAndSeparatorsIgnored)
     ASSERT_TRUE(grid_to_glyphs(picture, font));
     ASSERT_EQ(font.character_count(), 256);
     EXPECT_EQ(at(font.character(0x41), 0, 0), (Rgba{1, 2, 3, 255}));
-    for (std::size_t i = 7; i < ohf_file_size; ++i) ASSERT_EQ(encode_ohf(font)[i], 0) << i;
+    for (std::size_t i = 7; i < ohf_file_size; ++i)
+        ASSERT_EQ(encode_ohf(font)[i], 0) << i;
 }
 
 TEST(GlyphGrid, PixelsAreCompositedOverTheGlyphs)
@@ -96,9 +97,9 @@ TEST(GlyphGrid, LargerGlyphsSpreadAndLaterOnesCoverEarlierOnes)
     font.character(255) = RgbaImage(20, 20, white);
     RgbaImage picture;
     ASSERT_TRUE(glyphs_to_grid(font, picture));
-    EXPECT_EQ(at(picture, 9, 9), white);      // glyph 0 over the separators
+    EXPECT_EQ(at(picture, 9, 9), white);          // glyph 0 over the separators
     EXPECT_EQ(at(picture, 10, 1), opaque_black);  // glyph 1 drawn after it
-    EXPECT_EQ(at(picture, 144, 144), white);  // glyph 255 clipped to the picture
+    EXPECT_EQ(at(picture, 144, 144), white);      // glyph 255 clipped to the picture
 }
 
 TEST(GlyphGrid, MissingGlyphsLeaveTheirCellsRed)

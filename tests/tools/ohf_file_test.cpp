@@ -14,8 +14,8 @@ TEST(OhfFile, InkIsAnAverageAbove128)
         bool ink;
     };
     const Case cases[] = {
-        {{129, 129, 129, 255}, true}, {{128, 128, 128, 255}, false}, {{130, 130, 127, 255}, true},
-        {{130, 130, 126, 255}, false}, {{255, 255, 0, 255}, true},   {{255, 0, 0, 255}, false},
+        {{129, 129, 129, 255}, true},  {{128, 128, 128, 255}, false}, {{130, 130, 127, 255}, true},
+        {{130, 130, 126, 255}, false}, {{255, 255, 0, 255}, true},    {{255, 0, 0, 255}, false},
         {{255, 255, 255, 0}, true},  // alpha is ignored when encoding
     };
     for (const Case& c : cases) {
@@ -33,7 +33,8 @@ TEST(OhfFile, EncodeWritesTheFixedHeaderAndOneByteAColumn)
     font.character(255).pixels()[7 * 8 + 7] = Rgba{255, 255, 255, 255};
     const OhfBytes bytes = encode_ohf(font);
     EXPECT_EQ(bytes.size(), 2055u);
-    for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(bytes[i], ohf_header[i]);
+    for (std::size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(bytes[i], ohf_header[i]);
     EXPECT_EQ((std::array<std::uint8_t, 7>{0xFD, 0x7F, 0x9F, 0, 0, 0, 0x08}), ohf_header);
     for (std::size_t i = 7; i < bytes.size(); ++i) {
         const std::uint8_t expected = i == 7 + 2 ? 0x20 : i == 2054 ? 0x80 : 0x00;
@@ -44,19 +45,24 @@ TEST(OhfFile, EncodeWritesTheFixedHeaderAndOneByteAColumn)
 TEST(OhfFile, EncodeReadsTheTopLeftOfLargerGlyphsAndTreatsMissingPixelsAsBackground)
 {
     Font font(3, 10, 9);
-    for (int i = 0; i < 90; ++i) font.character(0).pixels()[i] = Rgba{255, 255, 255, 255};
+    for (int i = 0; i < 90; ++i)
+        font.character(0).pixels()[i] = Rgba{255, 255, 255, 255};
     font.character(1) = RgbaImage(4, 2, Rgba{255, 255, 255, 255});
     const OhfBytes bytes = encode_ohf(font);
-    for (int x = 0; x < 8; ++x) EXPECT_EQ(bytes[7 + std::size_t(x)], 0xFF);
-    for (int x = 0; x < 8; ++x) EXPECT_EQ(bytes[15 + std::size_t(x)], x < 4 ? 0x03 : 0x00);
-    for (std::size_t i = 23; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], 0) << i;
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(bytes[7 + std::size_t(x)], 0xFF);
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(bytes[15 + std::size_t(x)], x < 4 ? 0x03 : 0x00);
+    for (std::size_t i = 23; i < bytes.size(); ++i)
+        ASSERT_EQ(bytes[i], 0) << i;
     EXPECT_EQ(encode_ohf(Font())[2054], 0);
 }
 
 TEST(OhfFile, DecodeDrawsInkWhiteOnBlackAndEncodeGivesTheGlyphBytesBack)
 {
     OhfBytes bytes{};
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t(i * 37 + 11);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = std::uint8_t(i * 37 + 11);
     Font font(3, 2, 2);
     font.character(0).set_blend_mode(BlendMode::Replace);
     decode_ohf(bytes, font);
@@ -73,8 +79,10 @@ TEST(OhfFile, DecodeDrawsInkWhiteOnBlackAndEncodeGivesTheGlyphBytesBack)
             }
     }
     const OhfBytes again = encode_ohf(font);
-    for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(again[i], ohf_header[i]);
-    for (std::size_t i = 7; i < bytes.size(); ++i) ASSERT_EQ(again[i], bytes[i]) << i;
+    for (std::size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(again[i], ohf_header[i]);
+    for (std::size_t i = 7; i < bytes.size(); ++i)
+        ASSERT_EQ(again[i], bytes[i]) << i;
 }
 
 }  // namespace

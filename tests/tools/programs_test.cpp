@@ -46,7 +46,8 @@ protected:
     std::set<std::string> files() const
     {
         std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_)) names.insert(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(folder_))
+            names.insert(entry.path().filename().string());
         return names;
     }
 
@@ -66,7 +67,8 @@ private:
 Bytes patterned_ohf()
 {
     Bytes bytes(ohf_file_size);
-    for (std::size_t i = ohf_header_size; i < bytes.size(); ++i) bytes[i] = std::uint8_t(i * 7 + i / 8);
+    for (std::size_t i = ohf_header_size; i < bytes.size(); ++i)
+        bytes[i] = std::uint8_t(i * 7 + i / 8);
     return bytes;
 }
 
@@ -85,7 +87,8 @@ Bytes bmp_of(const RgbaImage& picture)
     const std::uint32_t size = 54 + std::uint32_t(row * h);
     Bytes b(size);
     auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = std::uint8_t(v >> (8 * i));
     };
     b[0] = 'B';
     b[1] = 'M';
@@ -248,7 +251,8 @@ TEST_F(ProgramsTest, PackReadsOtherPictureFormatsUnderAPngName)
 TEST_F(ProgramsTest, UnpackDrawsTheGridAndIgnoresTheHeaderAndTrailingBytes)
 {
     Bytes ohf = patterned_ohf();
-    for (int i = 0; i < 7; ++i) ohf[std::size_t(i)] = std::uint8_t(0x11 * i);
+    for (int i = 0; i < 7; ++i)
+        ohf[std::size_t(i)] = std::uint8_t(0x11 * i);
     write("font.ohf", ohf);
     Bytes longer = ohf;
     longer.resize(3000, 0x55);
@@ -291,10 +295,8 @@ TEST_F(ProgramsTest, UnpackReportsFontsItCannotRead)
         std::string font, out;
     };
     const Case cases[] = {
-        {"missing.ohf", "Unable to open missing.ohf\n"},
-        {"short.ohf", "Failed to read short.ohf\n"},
-        {"empty.ohf", "Failed to read empty.ohf\n"},
-        {"folder.ohf", "Failed to read folder.ohf\n"},
+        {"missing.ohf", "Unable to open missing.ohf\n"}, {"short.ohf", "Failed to read short.ohf\n"},
+        {"empty.ohf", "Failed to read empty.ohf\n"},     {"folder.ohf", "Failed to read folder.ohf\n"},
         {"%n%s.ohf", "Unable to open %n%s.ohf\n"},
     };
     for (const Case& c : cases) {
