@@ -84,6 +84,19 @@ TEST_F(StdioFileProviderTest, ReadsNeedTheExactLetterCase)
     EXPECT_FALSE(opens((deep / "deep.txt").string()));
 }
 
+TEST_F(StdioFileProviderTest, ANameRightAfterTheRootIsLookedUpInTheRoot)
+{
+    // Any entry of the root folder will do (a folder opens for reading too), as long as the current folder
+    // holds no entry of that name.
+    for (const auto& entry : fs::directory_iterator("/")) {
+        const std::string name = entry.path().filename().string();
+        if (fs::exists(name)) continue;
+        EXPECT_TRUE(opens("/" + name)) << name;
+        return;
+    }
+    GTEST_SKIP() << "the root folder is empty";
+}
+
 TEST_F(StdioFileProviderTest, AFolderThatCannotBeListedFallsBackToTheCurrentFolder)
 {
     // Top.txt exists here, so the lookup passes; the open of the path itself then fails.
