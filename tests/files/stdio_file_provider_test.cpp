@@ -90,7 +90,8 @@ TEST_F(StdioFileProviderTest, ANameRightAfterTheRootIsLookedUpInTheRoot)
     // holds no entry of that name.
     for (const auto& entry : fs::directory_iterator("/")) {
         const std::string name = entry.path().filename().string();
-        if (fs::exists(name)) continue;
+        const bool readable = (entry.status().permissions() & fs::perms::others_read) != fs::perms::none;
+        if (!readable || fs::exists(name)) continue;
         EXPECT_TRUE(opens("/" + name)) << name;
         return;
     }
