@@ -8,7 +8,9 @@
 //         for (...) write(pixel, colour);
 //     });
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "images/blend_mode.h"
 #include "images/rgba.h"
@@ -79,6 +81,28 @@ bool with_writer(BlendMode mode, Operation&& operation)
 }
 
 }  // namespace pixel_writers
+
+// Stores colour into count pixels as 32-bit words.
+inline void store_run(Rgba* to, std::size_t count, Rgba colour)
+{
+    const std::uint32_t word = to_word(colour);
+    auto* bytes = reinterpret_cast<unsigned char*>(to);
+    for (std::size_t i = 0; i < count; ++i)
+        std::memcpy(bytes + 4 * i, &word, 4);
+}
+
+// Writes colour over count pixels with write: 32-bit word stores under BlendMode::Replace, the writer once
+// per pixel otherwise.
+template <typename Writer>
+void write_run(Writer write, Rgba* to, std::size_t count, Rgba colour)
+{
+    if constexpr (Writer::mode == BlendMode::Replace) {
+        store_run(to, count, colour);
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            write(to[i], colour);
+    }
+}
 
 // Runs operation once with the shape writer of mode; false, without running it, for a mode outside 0..3.
 // The writer's static member `mode` lets an operation take a faster path for BlendMode::Replace.

@@ -14,15 +14,6 @@ std::size_t pixel_count(std::int32_t width, std::int32_t height)
     return std::size_t(width) * std::size_t(height);
 }
 
-// Stores colour into count pixels as 32-bit words.
-void store_run(Rgba* to, std::size_t count, Rgba colour)
-{
-    const std::uint32_t word = to_word(colour);
-    auto* bytes = reinterpret_cast<unsigned char*>(to);
-    for (std::size_t i = 0; i < count; ++i)
-        std::memcpy(bytes + 4 * i, &word, 4);
-}
-
 }  // namespace
 
 RgbaImage::RgbaImage(std::int32_t width, std::int32_t height, const Rgba* source)
@@ -105,13 +96,8 @@ void RgbaImage::fill_rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2
     const std::size_t run = std::size_t(right - left + 1);
     with_shape_writer(blend_mode_, [&](auto write) {
         for (std::int64_t y = top; y <= bottom; ++y) {
-            Rgba* row = pixels_.data() + std::size_t(y) * std::size_t(width_) + std::size_t(left);
-            if constexpr (decltype(write)::mode == BlendMode::Replace) {
-                store_run(row, run, colour);
-            } else {
-                for (std::size_t i = 0; i < run; ++i)
-                    write(row[i], colour);
-            }
+            write_run(write, pixels_.data() + std::size_t(y) * std::size_t(width_) + std::size_t(left), run,
+                      colour);
         }
     });
 }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "images/pixel_writers.h"
@@ -14,15 +13,6 @@
 namespace {
 
 __extension__ using Int128 = __int128;
-
-// Stores colour into count pixels as 32-bit words.
-void store_run(Rgba* to, std::size_t count, Rgba colour)
-{
-    const std::uint32_t word = to_word(colour);
-    auto* bytes = reinterpret_cast<unsigned char*>(to);
-    for (std::size_t i = 0; i < count; ++i)
-        std::memcpy(bytes + 4 * i, &word, 4);
-}
 
 // A picture and one writer; every write is checked against the picture's bounds.
 template <typename Writer>
@@ -46,14 +36,8 @@ struct Canvas
         left = std::max<std::int64_t>(left, 0);
         right = std::min(right, width - 1);
         if (left > right) return;
-        Rgba* row = pixels + std::size_t(y) * std::size_t(width) + std::size_t(left);
-        const std::size_t count = std::size_t(right - left + 1);
-        if constexpr (Writer::mode == BlendMode::Replace) {
-            store_run(row, count, colour);
-        } else {
-            for (std::size_t i = 0; i < count; ++i)
-                Writer{}(row[i], colour);
-        }
+        write_run(Writer{}, pixels + std::size_t(y) * std::size_t(width) + std::size_t(left),
+                  std::size_t(right - left + 1), colour);
     }
 };
 
