@@ -6,15 +6,11 @@
 
 #include "images/color_matrix.h"
 #include "images/rgba_image.h"
+#include "pixel_at.h"
 
 namespace {
 
 constexpr Rgba magenta{255, 0, 255, 255};
-
-Rgba at(const RgbaImage& image, int x, int y)
-{
-    return image.pixels()[y * image.width() + x];
-}
 
 // A picture whose pixels all differ: (10 * x, 10 * y, 100, 200).
 RgbaImage numbered(int width, int height)

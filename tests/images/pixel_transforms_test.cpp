@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "images/rgba_image.h"
+#include "pixel_at.h"
 
 namespace {
 
@@ -50,11 +51,6 @@ std::vector<std::string> rows_of(const RgbaImage& image)
 }
 
 using Rows = std::vector<std::string>;
-
-Rgba at(const RgbaImage& image, int x, int y)
-{
-    return image.pixels()[y * image.width() + x];
-}
 
 std::vector<Rgba> random_pixels(std::size_t count, unsigned seed)
 {

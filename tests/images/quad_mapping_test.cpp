@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "images/rgba_image.h"
+#include "pixel_at.h"
 
 namespace {
 
@@ -17,11 +18,6 @@ RgbaImage numbered(int width, int height)
         for (int x = 0; x < width; ++x)
             image.pixels()[y * width + x] = Rgba{std::uint8_t(x), std::uint8_t(y), 7, 255};
     return image;
-}
-
-Rgba at(const RgbaImage& image, int x, int y)
-{
-    return image.pixels()[y * image.width() + x];
 }
 
 RgbaImage canvas(int width, int height)

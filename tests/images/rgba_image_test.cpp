@@ -1,4 +1,5 @@
 #include "images/rgba_image.h"
+#include "pixel_at.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,6 @@ namespace {
 
 constexpr Rgba red{255, 0, 0, 255};
 constexpr Rgba blue_clear{0, 0, 255, 0};
-
-Rgba at(const RgbaImage& image, int x, int y)
-{
-    return image.pixels()[y * image.width() + x];
-}
 
 // An image whose pixels all differ: (x, y, x + y, 255).
 RgbaImage numbered(int width, int height)

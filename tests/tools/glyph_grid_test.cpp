@@ -4,16 +4,12 @@
 
 #include "fonts/font.h"
 #include "ohf_file.h"
+#include "pixel_at.h"
 
 namespace {
 
 constexpr Rgba red{255, 0, 0, 255};
 constexpr Rgba white{255, 255, 255, 255};
-
-Rgba at(const RgbaImage& image, int x, int y)
-{
-    return image.pixels()[y * image.width() + x];
-}
 
 TEST(GlyphGrid, CellsAreReadFromTheirPlaceAndSeparatorsIgnored)
 {
