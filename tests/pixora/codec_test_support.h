@@ -158,6 +158,15 @@ inline void expect_every_prefix_refused(const Bytes& bytes, const std::string& n
 std::size_t largest_allocation();
 void reset_largest_allocation();
 
+// bytes decode to null, silently, without any allocation of a megabyte or more; what names the case.
+inline void expect_refused_small(const Bytes& bytes, const std::string& what)
+{
+    reset_largest_allocation();
+    const std::string output = output_of([&] { EXPECT_FALSE(decode(bytes)) << what; });
+    EXPECT_EQ(output, "") << what;
+    EXPECT_LT(largest_allocation(), std::size_t(1) << 20) << what;
+}
+
 // PNG pieces for files built in a test.
 // Appends bytes (a loop of push_back: GCC 12 warns wrongly about insert with a brace list).
 inline void append(Bytes& out, std::initializer_list<std::uint8_t> bytes)

@@ -127,12 +127,8 @@ TEST(GifCodec, RefusesBadRectanglesAndHugeScreens)
         {"screen of 2^28 pixels from 40 bytes", gif_file(16384, 16384, -1, 0, 0, 2, 2, two_by_two)},
         {"LZW data for fewer pixels than the image", gif_file(4, 4, -1, 0, 0, 4, 4, two_by_two)},
     };
-    for (const Case& c : cases) {
-        reset_largest_allocation();
-        const std::string output = output_of([&] { EXPECT_FALSE(decode(c.file)) << c.what; });
-        EXPECT_EQ(output, "") << c.what;
-        EXPECT_LT(largest_allocation(), std::size_t(1) << 20) << c.what;
-    }
+    for (const Case& c : cases)
+        expect_refused_small(c.file, c.what);
 }
 
 }  // namespace

@@ -87,13 +87,9 @@ TEST(JpegCodec, RefusesHugeHeadersWithoutAllocatingThePicture)
         {"jpeg_progressive.jpg", 8192, 8192},
     };
     for (const Case& c : cases) {
-        reset_largest_allocation();
-        const std::string output = output_of([&] {
-            EXPECT_FALSE(decode(with_size(fixture(c.name), c.width, c.height)))
-                << c.name << " " << c.width << "x" << c.height;
-        });
-        EXPECT_EQ(output, "");
-        EXPECT_LT(largest_allocation(), std::size_t(1) << 20) << c.name << " " << c.width << "x" << c.height;
+        expect_refused_small(
+            with_size(fixture(c.name), c.width, c.height),
+            std::string(c.name) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
     }
 }
 

@@ -224,13 +224,8 @@ TEST(PngCodec, RefusesHugeHeadersWithoutAllocatingThePicture)
         {16384, 16384, 1}, {65535, 4096, 0}, {0x7FFFFFFF, 0x7FFFFFFF, 0},
     };
     for (const Case& c : cases) {
-        reset_largest_allocation();
-        const std::string output = output_of([&] {
-            EXPECT_FALSE(decode(png_file(c.width, c.height, 6, idat, c.interlace)))
-                << c.width << "x" << c.height;
-        });
-        EXPECT_EQ(output, "");
-        EXPECT_LT(largest_allocation(), std::size_t(1) << 20) << c.width << "x" << c.height;
+        expect_refused_small(png_file(c.width, c.height, 6, idat, c.interlace),
+                             std::to_string(c.width) + "x" + std::to_string(c.height));
     }
 }
 

@@ -179,12 +179,8 @@ TEST(StbCodec, RefusesHugeHeadersWithoutAllocatingThePicture)
         {"TGA of 2^28 pixels in a few bytes", tga_file(2, 16384, 16384, 24, 0, row)},
         {"run-length TGA of 2^28 pixels in a few bytes", tga_file(10, 16384, 16384, 24, 0, {0xFF, 1, 2, 3})},
     };
-    for (const Case& c : cases) {
-        reset_largest_allocation();
-        const std::string output = output_of([&] { EXPECT_FALSE(decode(c.file)) << c.what; });
-        EXPECT_EQ(output, "") << c.what;
-        EXPECT_LT(largest_allocation(), std::size_t(1) << 20) << c.what;
-    }
+    for (const Case& c : cases)
+        expect_refused_small(c.file, c.what);
 }
 
 }  // namespace
