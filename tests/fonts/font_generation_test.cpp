@@ -6,6 +6,7 @@
 
 #include "files/memory_file_provider.h"
 #include "fonts/font.h"
+#include "fonts/same_font.h"
 
 namespace {
 
@@ -35,14 +36,6 @@ Font marked_font()
     for (std::int32_t i = 0; i < 3; ++i)
         font.character(i) = RgbaImage(2, 2, Rgba{std::uint8_t(i), 1, 2, 255});
     return font;
-}
-
-void expect_same_font(const Font& actual, const Font& expected)
-{
-    ASSERT_EQ(actual.character_count(), expected.character_count());
-    for (std::int32_t i = 0; i < expected.character_count(); ++i) {
-        EXPECT_TRUE(actual.character(i).equals(expected.character(i))) << "character " << i;
-    }
 }
 
 TEST(ImportSheet, SheetMustHoldFiveRowsOfTwentyCells)

@@ -8,6 +8,7 @@
 
 #include "files/memory_file_provider.h"
 #include "fonts/font.h"
+#include "fonts/same_font.h"
 
 namespace {
 
@@ -112,14 +113,6 @@ Font marked_font()
     Font font(2, 8, 8);
     font.character(0).set_pixel(3, 4, Rgba{10, 20, 30, 255});
     return font;
-}
-
-void expect_same_font(const Font& actual, const Font& expected)
-{
-    ASSERT_EQ(actual.character_count(), expected.character_count());
-    for (std::int32_t i = 0; i < expected.character_count(); ++i) {
-        EXPECT_TRUE(actual.character(i).equals(expected.character(i))) << "character " << i;
-    }
 }
 
 TEST(RfnFile, Version1PixelsAreWhiteWithTheFileAlpha)
