@@ -41,8 +41,8 @@ void to_little_endian(T value, std::uint8_t* bytes)
 
 ByteReader::ByteReader(FileStream& stream) : stream_(stream)
 {
-    const std::int32_t size = stream.size();
-    const std::int32_t position = stream.tell();
+    const std::int64_t size = stream.size();
+    const std::int64_t position = stream.tell();
     remaining_ = (size > position && position >= 0) ? std::uint64_t(size - position) : 0;
 }
 
@@ -73,8 +73,8 @@ bool ByteReader::skip(std::uint64_t count)
         ok_ = false;
         return false;
     }
-    // remaining_ fits the stream's 32-bit size, so the target position does too.
-    stream_.seek(static_cast<std::int32_t>(stream_.tell() + static_cast<std::int64_t>(count)));
+    // remaining_ fits the stream's 64-bit size, so the target position does too.
+    stream_.seek(stream_.tell() + static_cast<std::int64_t>(count));
     remaining_ -= count;
     return true;
 }

@@ -10,6 +10,9 @@
 // The reader knows how many bytes remain and refuses any read that asks for more, without reading. A refused
 // or short read makes the reader fail for good: ok() turns false, and every later read is refused and returns
 // zero. A loader therefore reads a group of fields into locals and checks ok() once after them.
+//
+// The reader reads nothing ahead: the stream's position is always just behind the last byte taken, so a
+// format embedded in another can be handed the same stream (and a reader of its own) part-way through.
 class ByteReader
 {
 public:

@@ -4,6 +4,7 @@
 
 // One open file: reads, writes and positions within it. Deleting the stream closes the file.
 // Short reads and writes show only in the returned counts; callers compare them with what they asked for.
+// Sizes and positions are 64-bit, so files beyond 2 GiB are measured and positioned correctly.
 class FileStream
 {
 public:
@@ -13,10 +14,14 @@ public:
     virtual std::int32_t read(void* buffer, std::int32_t count) = 0;
     // Writes count bytes from buffer; returns the number written.
     virtual std::int32_t write(const void* buffer, std::int32_t count) = 0;
-    // Length of the file in bytes; the position is left where it was.
-    virtual std::int32_t size() = 0;
-    // Current position in bytes from the start.
-    virtual std::int32_t tell() = 0;
+    // Length of the file in bytes, or -1 when it cannot be found (a pipe); the position is left where it was.
+    virtual std::int64_t size() = 0;
+    // Current position in bytes from the start, or -1 when it cannot be found.
+    virtual std::int64_t tell() = 0;
     // Moves to an absolute position from the start.
-    virtual void seek(std::int32_t position) = 0;
+    virtual void seek(std::int64_t position) = 0;
+    // Ends the writing: true when everything written so far has reached the file. A saver calls it last
+    // and fails when it answers false. Later reads and writes of a closed stream do nothing. Deleting the
+    // stream without calling it closes it the same way and drops the answer.
+    [[nodiscard]] virtual bool close() = 0;
 };

@@ -19,7 +19,7 @@ std::int32_t MemoryFileStream::write(const void* buffer, std::int32_t count)
     const std::size_t end = std::size_t(position_) + std::size_t(count);
     if (end > bytes_->size()) bytes_->resize(end);
     std::memcpy(bytes_->data() + position_, buffer, std::size_t(count));
-    position_ = static_cast<std::int32_t>(end);
+    position_ = static_cast<std::int64_t>(end);
     return count;
 }
 

@@ -17,14 +17,16 @@ public:
 
     std::int32_t read(void* buffer, std::int32_t count) override;
     std::int32_t write(const void* buffer, std::int32_t count) override;
-    std::int32_t size() override { return static_cast<std::int32_t>(bytes_->size()); }
-    std::int32_t tell() override { return position_; }
+    std::int64_t size() override { return static_cast<std::int64_t>(bytes_->size()); }
+    std::int64_t tell() override { return position_; }
     // Positions beyond the end are allowed; a write there fills the gap with zeros.
-    void seek(std::int32_t position) override { position_ = position < 0 ? 0 : position; }
+    void seek(std::int64_t position) override { position_ = position < 0 ? 0 : position; }
+    // Always true: the bytes are already in place.
+    [[nodiscard]] bool close() override { return true; }
 
 private:
     std::shared_ptr<std::vector<std::uint8_t>> bytes_;
-    std::int32_t position_ = 0;
+    std::int64_t position_ = 0;
 };
 
 // A FileProvider of named in-memory files, for tests, fuzzing and programs that keep their data in memory.

@@ -1,37 +1,50 @@
 #include "files/stdio_file_stream.h"
 
+#include <sys/types.h>
+
 StdioFileStream::~StdioFileStream()
 {
-    std::fclose(file_);
+    (void)close();
 }
 
 std::int32_t StdioFileStream::read(void* buffer, std::int32_t count)
 {
-    if (count <= 0) return 0;
+    if (!file_ || count <= 0) return 0;
     return static_cast<std::int32_t>(std::fread(buffer, 1, static_cast<std::size_t>(count), file_));
 }
 
 std::int32_t StdioFileStream::write(const void* buffer, std::int32_t count)
 {
-    if (count <= 0) return 0;
+    if (!file_ || count <= 0) return 0;
     return static_cast<std::int32_t>(std::fwrite(buffer, 1, static_cast<std::size_t>(count), file_));
 }
 
-std::int32_t StdioFileStream::size()
+std::int64_t StdioFileStream::size()
 {
-    const long position = std::ftell(file_);
-    std::fseek(file_, 0, SEEK_END);
-    const long end = std::ftell(file_);
-    std::fseek(file_, position, SEEK_SET);
-    return static_cast<std::int32_t>(end);
+    if (!file_) return -1;
+    const off_t position = ftello(file_);
+    if (position < 0 || fseeko(file_, 0, SEEK_END) != 0) return -1;
+    const off_t end = ftello(file_);
+    fseeko(file_, position, SEEK_SET);
+    return end;
 }
 
-std::int32_t StdioFileStream::tell()
+std::int64_t StdioFileStream::tell()
 {
-    return static_cast<std::int32_t>(std::ftell(file_));
+    return file_ ? ftello(file_) : -1;
 }
 
-void StdioFileStream::seek(std::int32_t position)
+void StdioFileStream::seek(std::int64_t position)
 {
-    std::fseek(file_, position, SEEK_SET);
+    if (file_) fseeko(file_, static_cast<off_t>(position), SEEK_SET);
+}
+
+bool StdioFileStream::close()
+{
+    if (!file_) return false;
+    // A write error may stay hidden in the buffer until the flush, and a late one shows only in fclose.
+    const bool written = std::fflush(file_) == 0 && !std::ferror(file_);
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    return written && closed;
 }

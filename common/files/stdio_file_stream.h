@@ -16,9 +16,12 @@ public:
 
     std::int32_t read(void* buffer, std::int32_t count) override;
     std::int32_t write(const void* buffer, std::int32_t count) override;
-    std::int32_t size() override;
-    std::int32_t tell() override;
-    void seek(std::int32_t position) override;
+    std::int64_t size() override;
+    std::int64_t tell() override;
+    void seek(std::int64_t position) override;
+    // Flushes and closes the handle; false when a write, the flush or the close failed, or when the stream
+    // was already closed.
+    [[nodiscard]] bool close() override;
 
 private:
     std::FILE* file_;

@@ -3,6 +3,8 @@
 // Internal to common/images: the codec's file object over a FileStream. This header includes the codec's,
 // so no public header includes it.
 
+#include <cstdint>
+
 #include "files/file_stream.h"
 #include "pixora.h"
 
@@ -22,7 +24,12 @@ public:
     // Origin 0 is the start, 1 the position, 2 the end; any other origin fails without moving. True when
     // the stream is then at the target.
     bool seek(std::int32_t offset, std::int32_t origin) override;
-    std::int32_t tell() override { return stream_.tell(); }
+    // -1 beyond the codec's 32-bit positions.
+    std::int32_t tell() override
+    {
+        const std::int64_t position = stream_.tell();
+        return position > INT32_MAX ? -1 : static_cast<std::int32_t>(position);
+    }
 
 private:
     FileStream& stream_;

@@ -18,7 +18,7 @@ bool CodecFileAdapter::seek(std::int32_t offset, std::int32_t origin)
         default: return false;
     }
     if (target < 0 || target > INT32_MAX) return false;
-    stream_.seek(static_cast<std::int32_t>(target));
+    stream_.seek(target);
     return stream_.tell() == target;
 }
 

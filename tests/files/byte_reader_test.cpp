@@ -93,9 +93,10 @@ public:
         room_ -= n;
         return n;
     }
-    std::int32_t size() override { return 0; }
-    std::int32_t tell() override { return 0; }
-    void seek(std::int32_t) override {}
+    std::int64_t size() override { return 0; }
+    std::int64_t tell() override { return 0; }
+    void seek(std::int64_t) override {}
+    bool close() override { return true; }
 
 private:
     std::int32_t room_ = 3;

@@ -96,9 +96,10 @@ private:
             written_ += done;
             return done;
         }
-        std::int32_t size() override { return inner_->size(); }
-        std::int32_t tell() override { return inner_->tell(); }
-        void seek(std::int32_t position) override { inner_->seek(position); }
+        std::int64_t size() override { return inner_->size(); }
+        std::int64_t tell() override { return inner_->tell(); }
+        void seek(std::int64_t position) override { inner_->seek(position); }
+        bool close() override { return inner_->close(); }
 
     private:
         TrackingProvider& owner_;
