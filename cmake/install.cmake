@@ -1,5 +1,6 @@
-# What `cmake --install` puts beside the targets (whose own rules are in their folders), and the CMake
-# package and the pkg-config file that let other projects use the installed library.
+# What `cmake --install` puts beside the targets (whose own rules are in their folders), the CMake package
+# and the pkg-config file that let other projects use the installed library, and the Debian package of the
+# installed tree.
 include(CMakePackageConfigHelpers)
 
 install(FILES ${PROJECT_SOURCE_DIR}/man/glyphpack.1 ${PROJECT_SOURCE_DIR}/man/glyphunpack.1
@@ -30,3 +31,22 @@ foreach(dir LIBDIR INCLUDEDIR)
 endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/glyphtools.pc.in ${PROJECT_BINARY_DIR}/glyphtools.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/glyphtools.pc DESTINATION ${GLYPH_PKGCONFIG_DIR})
+
+# cpack -G DEB: one package of the whole installed tree, its dependencies taken from the ELF files by
+# dpkg-shlibdeps.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME glyphtools)
+set(CPACK_PACKAGE_CONTACT "glyphtools developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Game-data library with font conversion programs")
+set(CPACK_PACKAGE_DESCRIPTION
+    "glyphpack and glyphunpack convert between 145x145 glyph-grid pictures and 2055-byte ohf fonts.
+The static library gamedata (headers, CMake package and pkg-config file included) reads and
+writes RGBA pictures, edits them, and loads and saves .rfn fonts; its picture codec is the
+shared library libpixora.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
+include(CPack)
