@@ -11,7 +11,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR
 set(GLYPH_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/glyphtools)
 install(EXPORT glyphtoolsTargets NAMESPACE glyphtools:: DESTINATION ${GLYPH_CMAKE_DIR})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/glyphtoolsConfig.cmake.in
-                              ${PROJECT_BINARY_DIR}/glyphtoolsConfig.cmake INSTALL_DESTINATION ${GLYPH_CMAKE_DIR})
+                              ${PROJECT_BINARY_DIR}/glyphtoolsConfig.cmake
+                              INSTALL_DESTINATION ${GLYPH_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/glyphtoolsConfigVersion.cmake
                                  COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/glyphtoolsConfig.cmake ${PROJECT_BINARY_DIR}/glyphtoolsConfigVersion.cmake
@@ -39,10 +40,11 @@ set(CPACK_PACKAGE_NAME glyphtools)
 set(CPACK_PACKAGE_CONTACT "glyphtools developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Game-data library with font conversion programs")
 set(CPACK_PACKAGE_DESCRIPTION
-    "glyphpack and glyphunpack convert between 145x145 glyph-grid pictures and 2055-byte ohf fonts.
-The static library gamedata (headers, CMake package and pkg-config file included) reads and
-writes RGBA pictures, edits them, and loads and saves .rfn fonts; its picture codec is the
-shared library libpixora.")
+    "glyphpack and glyphunpack convert between 145x145 glyph-grid pictures
+and 2055-byte ohf fonts. The static library gamedata, with its headers,
+CMake package and pkg-config file, reads, edits and writes RGBA pictures
+and loads and saves .rfn fonts; its picture codec is the shared library
+libpixora.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the consumer project against a copy of the installed tree put somewhere else, with find_package or
-# with pkg-config and make, with warnings as errors; runs it on a font written here, and compares what it prints.
+# with pkg-config and make, warnings as errors; runs it on a font written here and compares what it prints.
 # Usage: consumer.sh find_package|pkg_config <prefix> <consumer sources> <C++ compiler> <version>;
 # LIBDIR and CMAKE come in the environment.
 set -euo pipefail
@@ -24,7 +24,8 @@ case $method in
       -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="$warnings" >configure.log 2>&1 ||
       { cat configure.log; fail "the consumer does not configure"; }
     found=$(sed -n 's/^glyphtools_DIR:PATH=//p' build/CMakeCache.txt)
-    [ "$found" = "$work/prefix/$LIBDIR/cmake/glyphtools" ] || fail "find_package found the package in '$found'"
+    [ "$found" = "$work/prefix/$LIBDIR/cmake/glyphtools" ] ||
+      fail "find_package found the package in '$found'"
     "$CMAKE" --build build >build.log 2>&1 || { cat build.log; fail "the consumer does not build"; }
     program=build/consumer
     ;;
@@ -64,5 +65,6 @@ output=$("$program" two.rfn picture.png 2>&1) || fail "the consumer failed: $out
 $output
 instead of:
 $expected"
-[ "$(head -c 8 picture.png | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "picture.png is no PNG file"
+signature=$(head -c 8 picture.png | od -An -tx1 | tr -d ' ')
+[ "$signature" = 89504e470d0a1a0a ] || fail "picture.png is no PNG file"
 echo "consumer built with $method: loads the font, saves and reads the picture"

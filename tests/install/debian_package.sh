@@ -10,9 +10,10 @@ build=$1 prefix=$2 version=$3
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 rm -rf "$build/package"
-"$CPACK" --config "$build/CPackConfig.cmake" -G DEB >"$build/cpack.log" 2>&1 || { cat "$build/cpack.log"; fail "cpack failed"; }
+"$CPACK" --config "$build/CPackConfig.cmake" -G DEB >"$build/cpack.log" 2>&1 ||
+  { cat "$build/cpack.log"; fail "cpack failed"; }
 debs=("$build"/package/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one package in $build/package"
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then fail "expected one package in $build/package"; fi
 deb=${debs[0]}
 
 [ "$(dpkg-deb --field "$deb" Package)" = glyphtools ] || fail "the package is not named glyphtools"
@@ -37,6 +38,8 @@ dpkg-deb -x "$deb" "$work"
 for program in glyphpack glyphunpack; do
   status=0
   output=$(env -u LD_LIBRARY_PATH "$work/usr/$BINDIR/$program" 2>&1) || status=$?
-  [ $status -eq 1 ] && [[ $output == "Usage: $program "* ]] || fail "the packaged $program does not start: $output"
+  if [ $status -ne 1 ] || [[ $output != "Usage: $program "* ]]; then
+    fail "the packaged $program does not start: $output"
+  fi
 done
 echo "$(basename "$deb"): depends on $depends; $(wc -l <<<"$packaged") files, the installed tree"

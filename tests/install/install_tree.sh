@@ -41,7 +41,8 @@ for pattern in "${allowed[@]}"; do
   compgen -G "$pattern" >/dev/null || fail "not installed: $pattern"
 done
 for subsystem in files images fonts; do
-  compgen -G "$INCLUDEDIR/glyphtools/$subsystem/*.h" >/dev/null || fail "no headers in $INCLUDEDIR/glyphtools/$subsystem"
+  compgen -G "$INCLUDEDIR/glyphtools/$subsystem/*.h" >/dev/null ||
+    fail "no headers in $INCLUDEDIR/glyphtools/$subsystem"
 done
 
 # The installed tree does not depend on where it was built: no text file names the source or build tree
@@ -54,8 +55,10 @@ for program in glyphpack glyphunpack; do
   [ "$runpath" = "\$ORIGIN/../$LIBDIR" ] || fail "$program has the run path '$runpath'"
 done
 
-readelf -d "$LIBDIR/libpixora.so.1" | grep -qF 'Library soname: [libpixora.so.1]' || fail "libpixora.so.1 has no SONAME libpixora.so.1"
-[ "$(readlink "$LIBDIR/libpixora.so")" = libpixora.so.1 ] || fail "libpixora.so does not link to libpixora.so.1"
+readelf -d "$LIBDIR/libpixora.so.1" | grep -qF 'Library soname: [libpixora.so.1]' ||
+  fail "libpixora.so.1 has no SONAME libpixora.so.1"
+[ "$(readlink "$LIBDIR/libpixora.so")" = libpixora.so.1 ] ||
+  fail "libpixora.so does not link to libpixora.so.1"
 
 # The installed programs find their library from where they are, with no help from the environment.
 work=$(mktemp -d)
@@ -70,5 +73,6 @@ run() {
 }
 run "hexfont.ohf (ohf) converted to grid.png (png)" glyphunpack hexfont.ohf grid.png
 run "grid.png (png) converted to again.ohf (ohf)" glyphpack grid.png again.ohf
-cmp <(tail -c +8 hexfont.ohf) <(tail -c +8 again.ohf) || fail "the glyphs changed in the installed programs' round trip"
+cmp <(tail -c +8 hexfont.ohf) <(tail -c +8 again.ohf) ||
+  fail "the glyphs changed in the installed programs' round trip"
 echo "installed tree: $count files, programs run from the prefix"

@@ -31,7 +31,8 @@ $wide"
     [ "$when" = success ] && status=0
     following=$(grep -Fx -A1 -- "$message" <<<"$plain" | sed -n 2p) || true
     [ -n "$following" ] || fail "$program.1 does not list the message '$message'"
-    grep -qF "Exit status $status." <<<"$following" || fail "$program.1 does not give '$message' exit status $status"
+    grep -qF "Exit status $status." <<<"$following" ||
+      fail "$program.1 does not give '$message' exit status $status"
     messages=$((messages + 1))
   done < <(grep -E "^\| $program \| \`" "$readme")
   [ $messages -gt 0 ] || fail "the README has no table of $program's messages"
