@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -519,32 +520,88 @@ void RgbaImage::rotate(double angle, bool expand)
     height_ = std::int32_t(new_height);
 }
 
+namespace {
+
+// Walks the pixels of one source row in the order a table of columns gives, so that a row of a new picture
+// is built straight from them, without being cleared first.
+class PickedPixels
+{
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Rgba;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Rgba*;
+    using reference = const Rgba&;
+
+    PickedPixels() = default;
+    PickedPixels(const Rgba* row, const std::size_t* column) : row_(row), column_(column) {}
+
+    reference operator*() const { return row_[*column_]; }
+    pointer operator->() const { return row_ + *column_; }
+    PickedPixels& operator++()
+    {
+        ++column_;
+        return *this;
+    }
+    PickedPixels operator++(int)
+    {
+        PickedPixels before = *this;
+        ++column_;
+        return before;
+    }
+    friend bool operator==(const PickedPixels& a, const PickedPixels& b) { return a.column_ == b.column_; }
+
+private:
+    const Rgba* row_ = nullptr;
+    const std::size_t* column_ = nullptr;
+};
+
+}  // namespace
+
 void RgbaImage::rescale(std::int32_t width, std::int32_t height)
 {
     if (width <= 0 || height <= 0) return;
+    const std::size_t count = pixel_count(width, height);
     std::vector<Rgba> scaled;
-    if (!allocate(scaled, pixel_count(width, height))) return;
-    if (has_pixels(width_, height_)) {
-        const double fx = double(width) / width_, fy = double(height) / height_;
-        // The source column and row of every destination column and row, -1 where it falls outside.
-        std::vector<std::int64_t> columns(static_cast<std::size_t>(width)),
-            rows(static_cast<std::size_t>(height));
-        for (std::int32_t x = 0; x < width; ++x) {
-            const double sx = x / fx;
-            columns[std::size_t(x)] = sx < width_ ? std::int64_t(sx) : -1;
-        }
-        for (std::int32_t y = 0; y < height; ++y) {
-            const double sy = y / fy;
-            rows[std::size_t(y)] = sy < height_ ? std::int64_t(sy) : -1;
-        }
-        for (std::size_t y = 0; y < std::size_t(height); ++y) {
-            if (rows[y] < 0) continue;
-            const Rgba* from = pixels_.data() + std::size_t(rows[y]) * std::size_t(width_);
-            Rgba* to = scaled.data() + y * std::size_t(width);
-            for (std::size_t x = 0; x < std::size_t(width); ++x)
-                if (columns[x] >= 0) to[x] = from[columns[x]];
-        }
+    if (!has_pixels(width_, height_)) {
+        if (!allocate(scaled, count)) return;
+        pixels_ = std::move(scaled);
+        width_ = width;
+        height_ = height;
+        return;
     }
+    const double fx = double(width) / width_, fy = double(height) / height_;
+    // The source column of every destination column and the source row of every destination row. The
+    // positions grow with x and y, so those that fall outside (transparent black) come last.
+    std::vector<std::size_t> columns, rows;
+    try {
+        // Rows are appended to reserved space, each pixel written once.
+        scaled.reserve(count);
+        columns.reserve(std::size_t(width));
+        rows.reserve(std::size_t(height));
+    } catch (const std::bad_alloc&) {
+        return;
+    } catch (const std::length_error&) {
+        return;
+    }
+    for (std::int32_t x = 0; x < width; ++x) {
+        const double sx = x / fx;
+        if (!(sx < width_)) break;
+        columns.push_back(std::size_t(sx));
+    }
+    for (std::int32_t y = 0; y < height; ++y) {
+        const double sy = y / fy;
+        if (!(sy < height_)) break;
+        rows.push_back(std::size_t(sy));
+    }
+    const std::size_t outside = std::size_t(width) - columns.size();
+    for (const std::size_t row : rows) {
+        const Rgba* from = pixels_.data() + row * std::size_t(width_);
+        scaled.insert(scaled.end(), PickedPixels(from, columns.data()),
+                      PickedPixels(from, columns.data() + columns.size()));
+        scaled.insert(scaled.end(), outside, transparent_black);
+    }
+    scaled.insert(scaled.end(), count - scaled.size(), transparent_black);
     pixels_ = std::move(scaled);
     width_ = width;
     height_ = height;
