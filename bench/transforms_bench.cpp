@@ -1,7 +1,7 @@
 // The box blur, nearest-neighbour rescale, quarter turns and flips on square pictures of random pixels, 512,
-// 2048 and 4096 pixels a side, beside OpenCV's counterparts on one thread when OpenCV is installed. Each
-// OpenCV call makes a new picture, as a call through its Python binding does; the project's operations work
-// in place and allocate their own working copy.
+// 2048 and 4096 pixels a side, beside OpenCV's counterparts on one thread when OpenCV is installed. OpenCV
+// writes into a result made once (the project's operations work in place, with a working copy of their own
+// where they need one); for the resize, which makes a new picture on both sides, also into a new result.
 
 #include <benchmark/benchmark.h>
 
@@ -116,19 +116,31 @@ cv::Mat opencv_view(std::int32_t side)
     return cv::Mat(side, side, CV_8UC4, pixels);
 }
 
-// OpenCV's normalised box filter; its borders do not wrap, which costs no more.
-void opencv_blur(benchmark::State& state)
+// Runs operation(picture, result) each iteration with a result made once, so that OpenCV writes into memory
+// it has written before, as the project's in-place operations do.
+template <typename Operation>
+void opencv_into_one_result(benchmark::State& state, Operation operation)
 {
-    const auto kernel = int(state.range(1));
     const cv::Mat picture = opencv_view(side_of(state));
+    cv::Mat result;
+    operation(picture, result);
     for (auto _ : state) {
-        cv::Mat blurred;
-        cv::blur(picture, blurred, cv::Size(kernel, kernel));
-        benchmark::DoNotOptimize(blurred.data);
+        operation(picture, result);
+        benchmark::DoNotOptimize(result.data);
     }
     count_pixels(state);
 }
 
+// OpenCV's normalised box filter; its borders do not wrap, which costs no more.
+void opencv_blur(benchmark::State& state)
+{
+    const auto kernel = int(state.range(1));
+    opencv_into_one_result(state, [&](const cv::Mat& picture, cv::Mat& result) {
+        cv::blur(picture, result, cv::Size(kernel, kernel));
+    });
+}
+
+// A new picture each time, as rescale makes one.
 void opencv_resize_nearest(benchmark::State& state)
 {
     const std::int32_t side = side_of(state);
@@ -141,29 +153,29 @@ void opencv_resize_nearest(benchmark::State& state)
     count_pixels(state);
 }
 
-// Argument of the template: the OpenCV rotation or flip code.
+// Into memory written before: the work alone, without the cost of fresh pages.
+void opencv_resize_nearest_into_one_result(benchmark::State& state)
+{
+    const std::int32_t side = side_of(state);
+    opencv_into_one_result(state, [&](const cv::Mat& picture, cv::Mat& result) {
+        cv::resize(picture, result, cv::Size(side * 3 / 2, side * 3 / 2), 0, 0, cv::INTER_NEAREST);
+    });
+}
+
+// Argument of the template: the OpenCV rotation code.
 template <int code>
 void opencv_rotate(benchmark::State& state)
 {
-    const cv::Mat picture = opencv_view(side_of(state));
-    for (auto _ : state) {
-        cv::Mat turned;
-        cv::rotate(picture, turned, code);
-        benchmark::DoNotOptimize(turned.data);
-    }
-    count_pixels(state);
+    opencv_into_one_result(
+        state, [](const cv::Mat& picture, cv::Mat& result) { cv::rotate(picture, result, code); });
 }
 
+// Argument of the template: the OpenCV flip code.
 template <int code>
 void opencv_flip(benchmark::State& state)
 {
-    const cv::Mat picture = opencv_view(side_of(state));
-    for (auto _ : state) {
-        cv::Mat flipped;
-        cv::flip(picture, flipped, code);
-        benchmark::DoNotOptimize(flipped.data);
-    }
-    count_pixels(state);
+    opencv_into_one_result(state,
+                           [](const cv::Mat& picture, cv::Mat& result) { cv::flip(picture, result, code); });
 }
 
 #endif
@@ -191,6 +203,7 @@ BENCHMARK(flip_vertically)->Apply(sides);
 #if GLYPH_BENCH_OPENCV
 BENCHMARK(opencv_blur)->Apply(kernels_and_sides);
 BENCHMARK(opencv_resize_nearest)->Apply(sides);
+BENCHMARK(opencv_resize_nearest_into_one_result)->Apply(sides);
 BENCHMARK(opencv_rotate<cv::ROTATE_90_CLOCKWISE>)->Name("opencv_rotate_clockwise")->Apply(sides);
 BENCHMARK(opencv_rotate<cv::ROTATE_90_COUNTERCLOCKWISE>)
     ->Name("opencv_rotate_counter_clockwise")
