@@ -411,18 +411,44 @@ void flip_pixels_horizontally(std::int32_t w, std::int32_t h, Rgba* pixels)
 {
     if (!has_pixels(w, h)) return;
     for (std::int32_t y = 0; y < h; ++y) {
-        Rgba* row = pixels + std::size_t(y) * std::size_t(w);
-        std::reverse(row, row + w);
+        Rgba* left = pixels + std::size_t(y) * std::size_t(w);
+        Rgba* right = left + w;
+#if defined(__SSE2__)
+        // Four pixels from each end, each group reversed in a register, change places.
+        for (; right - left >= 8; left += 4, right -= 4) {
+            auto* l = reinterpret_cast<__m128i*>(left);
+            auto* r = reinterpret_cast<__m128i*>(right - 4);
+            const __m128i a = _mm_loadu_si128(l), b = _mm_loadu_si128(r);
+            _mm_storeu_si128(l, _mm_shuffle_epi32(b, 0x1B));
+            _mm_storeu_si128(r, _mm_shuffle_epi32(a, 0x1B));
+        }
+#endif
+        std::reverse(left, right);
     }
 }
 
 void flip_pixels_vertically(std::int32_t w, std::int32_t h, Rgba* pixels)
 {
     if (!has_pixels(w, h)) return;
-    for (std::int32_t y = 0; y < h / 2; ++y)
-        std::swap_ranges(pixels + std::size_t(y) * std::size_t(w),
-                         pixels + std::size_t(y + 1) * std::size_t(w),
-                         pixels + std::size_t(h - 1 - y) * std::size_t(w));
+    const std::size_t width = std::size_t(w);
+    for (std::size_t y = 0; y < std::size_t(h) / 2; ++y) {
+        Rgba* top = pixels + y * width;
+        Rgba* bottom = pixels + (std::size_t(h) - 1 - y) * width;
+        std::size_t x = 0;
+#if defined(__SSE2__)
+        for (; x + 8 <= width; x += 8) {
+            auto* t = reinterpret_cast<__m128i*>(top + x);
+            auto* b = reinterpret_cast<__m128i*>(bottom + x);
+            const __m128i t0 = _mm_loadu_si128(t), t1 = _mm_loadu_si128(t + 1);
+            const __m128i b0 = _mm_loadu_si128(b), b1 = _mm_loadu_si128(b + 1);
+            _mm_storeu_si128(t, b0);
+            _mm_storeu_si128(t + 1, b1);
+            _mm_storeu_si128(b, t0);
+            _mm_storeu_si128(b + 1, t1);
+        }
+#endif
+        std::swap_ranges(top + x, top + width, bottom + x);
+    }
 }
 
 void translate_pixels(std::int32_t w, std::int32_t h, Rgba* pixels, std::int32_t dx, std::int32_t dy)

@@ -338,6 +338,26 @@ TEST(PixelTransforms, BlurAtTheLimitsOfTheNarrowSums)
     }
 }
 
+TEST(PixelTransforms, FlipsOfAnySizeMirrorEveryPixel)
+{
+    // Widths around the groups of four and eight pixels that the flips move at once, odd ones included.
+    unsigned seed = 700;
+    for (const int w : {1, 2, 7, 8, 9, 15, 16, 17, 33})
+        for (const int h : {1, 2, 3, 6}) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h);
+            const std::vector<Rgba> original = random_pixels(std::size_t(w * h), seed++);
+            std::vector<Rgba> across = original, down = original;
+            flip_pixels_horizontally(w, h, across.data());
+            flip_pixels_vertically(w, h, down.data());
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const Rgba p = original[std::size_t(y * w + x)];
+                    ASSERT_EQ(across[std::size_t(y * w + (w - 1 - x))], p) << x << "," << y;
+                    ASSERT_EQ(down[std::size_t((h - 1 - y) * w + x)], p) << x << "," << y;
+                }
+        }
+}
+
 TEST(PixelTransforms, QuarterTurnsOfAnySizeMoveEveryPixel)
 {
     // Sizes around the 4 x 4 blocks and the 64 x 64 tiles the turns work in.
