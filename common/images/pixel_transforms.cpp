@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -15,6 +16,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
 #endif
 
 #include "images/rgba_image.h"
@@ -61,6 +65,39 @@ bool copy_pixels(std::vector<Rgba>& copy, std::int32_t w, std::int32_t h, const 
     }
     return true;
 }
+
+// A copy of w * h pixels for the length of one operation. A large one asks for huge pages where the system
+// gives them on request: fresh memory costs a page fault per page, and a copy of a large picture would spend
+// more time on those than on its pixels.
+class WorkingCopy
+{
+public:
+    // Empty (data() null) when the memory cannot be had.
+    WorkingCopy(std::int32_t w, std::int32_t h, const Rgba* pixels)
+    {
+        const std::size_t size = pixel_count(w, h) * sizeof(Rgba);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        constexpr std::size_t huge = std::size_t(2) << 20;
+        if (size >= 4 * huge) {
+            memory_.reset(std::aligned_alloc(huge, (size + huge - 1) / huge * huge));
+            if (memory_) madvise(memory_.get(), (size + huge - 1) / huge * huge, MADV_HUGEPAGE);
+        }
+#endif
+        if (!memory_) memory_.reset(std::malloc(size == 0 ? 1 : size));
+        if (memory_) std::memcpy(memory_.get(), pixels, size);
+    }
+    [[nodiscard]] const Rgba* data() const
+    {
+        return static_cast<const Rgba*>(memory_.get());
+    }
+
+private:
+    struct Free
+    {
+        void operator()(void* p) const { std::free(p); }
+    };
+    std::unique_ptr<void, Free> memory_;
+};
 
 // value modulo size, in 0..size-1, for any value (size > 0).
 std::int64_t wrap(std::int64_t value, std::int64_t size)
@@ -471,8 +508,8 @@ void translate_pixels(std::int32_t w, std::int32_t h, Rgba* pixels, std::int32_t
 bool rotate_pixels_clockwise(std::int32_t w, std::int32_t h, Rgba* pixels)
 {
     if (!has_pixels(w, h)) return true;
-    std::vector<Rgba> copy;
-    if (!copy_pixels(copy, w, h, pixels)) return false;
+    const WorkingCopy copy(w, h, pixels);
+    if (copy.data() == nullptr) return false;
     turn<true>(std::size_t(w), std::size_t(h), copy.data(), pixels);
     return true;
 }
@@ -480,8 +517,8 @@ bool rotate_pixels_clockwise(std::int32_t w, std::int32_t h, Rgba* pixels)
 bool rotate_pixels_counter_clockwise(std::int32_t w, std::int32_t h, Rgba* pixels)
 {
     if (!has_pixels(w, h)) return true;
-    std::vector<Rgba> copy;
-    if (!copy_pixels(copy, w, h, pixels)) return false;
+    const WorkingCopy copy(w, h, pixels);
+    if (copy.data() == nullptr) return false;
     turn<false>(std::size_t(w), std::size_t(h), copy.data(), pixels);
     return true;
 }
