@@ -1,10 +1,21 @@
-// Saving and loading a .rfn font of 256 characters of 32x32 through memory files.
+// Saving and loading a .rfn font of 256 characters of 32x32 through memory files and through the standard
+// file functions, beside one read or one write of the file's bytes through the same reader or writer: the
+// bar for the field-by-field loader and saver.
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
+#include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/byte_reader.h"
 #include "files/memory_file_provider.h"
+#include "files/stdio_file_provider.h"
 #include "fonts/font.h"
 
 namespace {
@@ -86,5 +97,109 @@ void BM_FontLoadVersion1(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * size);
 }
 BENCHMARK(BM_FontLoadVersion1);
+
+// The font's bytes read in one piece through a ByteReader: what a load cannot beat.
+void read_whole_file(benchmark::State& state, FileProvider& files, const std::string& path)
+{
+    std::vector<std::uint8_t> bytes(file_size);
+    for (auto _ : state) {
+        const std::unique_ptr<FileStream> stream = files.open(path, OpenMode::Read);
+        ByteReader in(*stream);
+        if (!in.bytes(bytes.data(), bytes.size())) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetBytesProcessed(state.iterations() * file_size);
+}
+
+// The font's bytes written in one piece through a ByteWriter: what a save cannot beat.
+void write_whole_file(benchmark::State& state, FileProvider& files, const std::string& path)
+{
+    const std::vector<std::uint8_t> bytes(file_size, 7);
+    for (auto _ : state) {
+        const std::unique_ptr<FileStream> stream = files.open(path, OpenMode::Write);
+        ByteWriter out(*stream);
+        out.bytes(bytes.data(), bytes.size());
+        if (!out.ok() || !stream->close()) state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(state.iterations() * file_size);
+}
+
+void BM_ReadWholeFontFile(benchmark::State& state)
+{
+    MemoryFileProvider files;
+    if (!sample_font().save("font.rfn", files)) state.SkipWithError("save failed");
+    read_whole_file(state, files, "font.rfn");
+}
+BENCHMARK(BM_ReadWholeFontFile);
+
+void BM_WriteWholeFontFile(benchmark::State& state)
+{
+    MemoryFileProvider files;
+    write_whole_file(state, files, "font.rfn");
+}
+BENCHMARK(BM_WriteWholeFontFile);
+
+// A file in the system's temporary folder for the cases through the standard file functions, removed at
+// the end.
+class TemporaryFile
+{
+public:
+    TemporaryFile()
+        : path_((std::filesystem::temp_directory_path() /
+                 ("glyph_font_bench_" + std::to_string(::getpid()) + ".rfn"))
+                    .string())
+    {
+    }
+    ~TemporaryFile() { std::remove(path_.c_str()); }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    [[nodiscard]] const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+void BM_FontSaveStdio(benchmark::State& state)
+{
+    const Font font = sample_font();
+    const TemporaryFile file;
+    StdioFileProvider files;
+    for (auto _ : state) {
+        if (!font.save(file.path(), files)) state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(state.iterations() * file_size);
+}
+BENCHMARK(BM_FontSaveStdio);
+
+void BM_FontLoadStdio(benchmark::State& state)
+{
+    const TemporaryFile file;
+    StdioFileProvider files;
+    if (!sample_font().save(file.path(), files)) state.SkipWithError("save failed");
+    Font font(256, 32, 32);
+    for (auto _ : state) {
+        if (!font.load(file.path(), files)) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(font.character(255).pixels());
+    }
+    state.SetBytesProcessed(state.iterations() * file_size);
+}
+BENCHMARK(BM_FontLoadStdio);
+
+void BM_ReadWholeFontFileStdio(benchmark::State& state)
+{
+    const TemporaryFile file;
+    StdioFileProvider files;
+    if (!sample_font().save(file.path(), files)) state.SkipWithError("save failed");
+    read_whole_file(state, files, file.path());
+}
+BENCHMARK(BM_ReadWholeFontFileStdio);
+
+void BM_WriteWholeFontFileStdio(benchmark::State& state)
+{
+    const TemporaryFile file;
+    StdioFileProvider files;
+    write_whole_file(state, files, file.path());
+}
+BENCHMARK(BM_WriteWholeFontFileStdio);
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The pixel transforms, shapes, quadrilateral mapping and colour matrix on a 2048 x 2048 image.
+// rescale_filtered, rotate by an angle, shapes, quadrilateral mapping and colour matrix on a 2048 x 2048
+// image.
 
 #include <benchmark/benchmark.h>
 
@@ -6,7 +7,6 @@
 #include <random>
 
 #include "images/color_matrix.h"
-#include "images/pixel_transforms.h"
 #include "images/rgba_image.h"
 
 namespace {
@@ -43,25 +43,6 @@ void on_fresh_copy(benchmark::State& state, Operation operation)
     state.SetItemsProcessed(state.iterations() * side * side);
 }
 
-// Argument: the kernel size, square. The cost per pixel should not depend on it.
-void blur_pixels(benchmark::State& state)
-{
-    const auto kernel = static_cast<std::int32_t>(state.range(0));
-    RgbaImage image = source_picture();
-    for (auto _ : state) {
-        ::blur_pixels(image.width(), image.height(), image.pixels(), kernel, kernel);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * side * side);
-}
-
-// Argument: the new side.
-void rescale(benchmark::State& state)
-{
-    const auto size = static_cast<std::int32_t>(state.range(0));
-    on_fresh_copy(state, [&](RgbaImage& image) { image.rescale(size, size); });
-}
-
 void rescale_filtered(benchmark::State& state)
 {
     const auto size = static_cast<std::int32_t>(state.range(0));
@@ -73,14 +54,6 @@ void rotate(benchmark::State& state)
 {
     const bool expand = state.range(0) != 0;
     on_fresh_copy(state, [&](RgbaImage& image) { image.rotate(0.3, expand); });
-}
-
-void rotate_clockwise(benchmark::State& state)
-{
-    RgbaImage image = source_picture();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(image.rotate_clockwise());
-    state.SetItemsProcessed(state.iterations() * side * side);
 }
 
 // Argument: the blend mode. A triangle covering half the image.
@@ -151,12 +124,9 @@ void apply_color_matrix_gradient(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * side * side);
 }
 
-BENCHMARK(blur_pixels)->Arg(3)->Arg(31)->Unit(benchmark::kMillisecond);
-BENCHMARK(rescale)->Arg(1024)->Arg(3000)->Unit(benchmark::kMillisecond);
 // Arguments: the new side, and 1 to weigh the samples by their spacing.
 BENCHMARK(rescale_filtered)->Args({1024, 0})->Args({3000, 0})->Args({3000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(rotate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(rotate_clockwise)->Unit(benchmark::kMillisecond);
 // Blend modes: Replace (0) and Blend (1).
 BENCHMARK(fill_triangle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(draw_line)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

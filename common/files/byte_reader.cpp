@@ -11,6 +11,10 @@ namespace {
 // FileStream counts are signed 32-bit, so large blocks move in pieces.
 constexpr std::uint64_t max_piece = std::numeric_limits<std::int32_t>::max();
 
+// Skips up to this many bytes are read and dropped: a seek makes a buffered stream throw away what it has
+// read ahead, so that the next read goes back to the file, which costs far more than copying a few bytes.
+constexpr std::uint64_t max_read_skip = 4096;
+
 template <typename T>
 T from_little_endian(const std::uint8_t* bytes)
 {
@@ -72,6 +76,10 @@ bool ByteReader::skip(std::uint64_t count)
     if (!can_read(count)) {
         ok_ = false;
         return false;
+    }
+    if (count <= max_read_skip) {
+        std::uint8_t scratch[max_read_skip];
+        return bytes(scratch, count);
     }
     // remaining_ fits the stream's 64-bit size, so the target position does too.
     stream_.seek(stream_.tell() + static_cast<std::int64_t>(count));

@@ -32,7 +32,8 @@ public:
     float f32();
     // Reads exactly count bytes into buffer; false (and the reader failed) when they are not there.
     bool bytes(void* buffer, std::uint64_t count);
-    // Moves past count bytes; false (and the reader failed) when they are not there.
+    // Moves past count bytes; false (and the reader failed) when they are not there. A short skip reads the
+    // bytes through the stream (a seek would make a buffered stream drop what it holds); a long one seeks.
     bool skip(std::uint64_t count);
 
 private:

@@ -6,11 +6,20 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "images/rgba_image.h"
 
@@ -57,6 +66,39 @@ bool copy_pixels(std::vector<Rgba>& copy, std::int32_t w, std::int32_t h, const 
     return true;
 }
 
+// A copy of w * h pixels for the length of one operation. A large one asks for huge pages where the system
+// gives them on request: fresh memory costs a page fault per page, and a copy of a large picture would spend
+// more time on those than on its pixels.
+class WorkingCopy
+{
+public:
+    // Empty (data() null) when the memory cannot be had.
+    WorkingCopy(std::int32_t w, std::int32_t h, const Rgba* pixels)
+    {
+        const std::size_t size = pixel_count(w, h) * sizeof(Rgba);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        constexpr std::size_t huge = std::size_t(2) << 20;
+        if (size >= 4 * huge) {
+            memory_.reset(std::aligned_alloc(huge, (size + huge - 1) / huge * huge));
+            if (memory_) madvise(memory_.get(), (size + huge - 1) / huge * huge, MADV_HUGEPAGE);
+        }
+#endif
+        if (!memory_) memory_.reset(std::malloc(size == 0 ? 1 : size));
+        if (memory_) std::memcpy(memory_.get(), pixels, size);
+    }
+    [[nodiscard]] const Rgba* data() const
+    {
+        return static_cast<const Rgba*>(memory_.get());
+    }
+
+private:
+    struct Free
+    {
+        void operator()(void* p) const { std::free(p); }
+    };
+    std::unique_ptr<void, Free> memory_;
+};
+
 // value modulo size, in 0..size-1, for any value (size > 0).
 std::int64_t wrap(std::int64_t value, std::int64_t size)
 {
@@ -64,17 +106,52 @@ std::int64_t wrap(std::int64_t value, std::int64_t size)
     return r < 0 ? r + size : r;
 }
 
-// Runs visit(x, y) for every position of a width x height picture, in square tiles and down each column
-// of a tile, so that a quarter turn reads and writes within a few cache lines at a time.
-template <typename Visit>
-void for_each_tile(std::size_t width, std::size_t height, Visit&& visit)
+// A quarter turn of the width x height pixels of from into to (height wide, width tall); clockwise, the pixel
+// (x, y) lands at (height - 1 - y, x), else at (y, width - 1 - x). The picture is walked in square tiles so
+// that reads and writes stay within a few cache lines and pages at a time; within a tile, on x86, blocks of
+// 4 x 4 pixels are transposed in vector registers.
+template <bool clockwise>
+void turn(std::size_t width, std::size_t height, const Rgba* from, Rgba* to)
 {
-    constexpr std::size_t tile = 32;
-    for (std::size_t top = 0; top < height; top += tile)
-        for (std::size_t left = 0; left < width; left += tile)
-            for (std::size_t x = left; x < std::min(left + tile, width); ++x)
-                for (std::size_t y = top; y < std::min(top + tile, height); ++y)
-                    visit(x, y);
+    auto target = [&](std::size_t x, std::size_t y) {
+        return clockwise ? x * height + (height - 1 - y) : (width - 1 - x) * height + y;
+    };
+    constexpr std::size_t tile = 64;
+    for (std::size_t top = 0; top < height; top += tile) {
+        const std::size_t bottom = std::min(top + tile, height);
+        for (std::size_t left = 0; left < width; left += tile) {
+            const std::size_t right = std::min(left + tile, width);
+            std::size_t y = top;
+#if defined(__SSE2__)
+            for (; y + 4 <= bottom; y += 4) {
+                std::size_t x = left;
+                for (; x + 4 <= right; x += 4) {
+                    // Clockwise the rows are taken bottom-up, so that each column comes out in the order
+                    // it is stored.
+                    __m128i r[4];
+                    for (std::size_t j = 0; j < 4; ++j) {
+                        const std::size_t row = clockwise ? y + 3 - j : y + j;
+                        r[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + row * width + x));
+                    }
+                    const __m128i t0 = _mm_unpacklo_epi32(r[0], r[1]), t1 = _mm_unpacklo_epi32(r[2], r[3]);
+                    const __m128i t2 = _mm_unpackhi_epi32(r[0], r[1]), t3 = _mm_unpackhi_epi32(r[2], r[3]);
+                    const __m128i columns[4] = {_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1),
+                                                _mm_unpacklo_epi64(t2, t3), _mm_unpackhi_epi64(t2, t3)};
+                    for (std::size_t k = 0; k < 4; ++k) {
+                        Rgba* start = to + target(x + k, clockwise ? y + 3 : y);
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(start), columns[k]);
+                    }
+                }
+                for (; x < right; ++x)
+                    for (std::size_t j = 0; j < 4; ++j)
+                        to[target(x, y + j)] = from[(y + j) * width + x];
+            }
+#endif
+            for (; y < bottom; ++y)
+                for (std::size_t x = left; x < right; ++x)
+                    to[target(x, y)] = from[y * width + x];
+        }
+    }
 }
 
 std::uint8_t clamp_byte(std::int64_t v)
@@ -267,24 +344,148 @@ void box_blur(std::int32_t w, std::int32_t h, Rgba* pixels, const Rgba* copy, st
     }
 }
 
+// Built a second time for AVX2 where the compiler can pick the instance at load time; the loops below are
+// written for the vectoriser. (Not under the sanitizers, whose run-time support starts after that choice.)
+#if defined(__x86_64__) && defined(__linux__) && defined(__has_attribute) && \
+    !defined(__SANITIZE_ADDRESS__) && !defined(GLYPH_NO_CLONES)
+#if __has_attribute(target_clones)
+#define GLYPH_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef GLYPH_CLONES
+#define GLYPH_CLONES
+#endif
+
+// Whether box_blur_in_place handles the kernel: no wider or taller than the picture, column sums within 16
+// bits and window sums below 2^24, where a single-precision quotient truncates to the exact integer one (it
+// is at least 1 / area below the next integer, more than half a unit in the last place, for any area up to
+// 2^17).
+bool fits_in_place(std::int32_t w, std::int32_t h, std::int64_t kernel_width, std::int64_t kernel_height)
+{
+    return kernel_width <= w && kernel_height <= h && kernel_height * 255 <= 0xFFFF &&
+           kernel_width * kernel_height * 255 < (std::int64_t(1) << 24);
+}
+
+// The box blur for kernels that fits_in_place accepts, without a copy of the picture: the window's column
+// sums move down one row per output row, and the original rows still needed once theirs has been written
+// are kept aside, the last kernel_height / 2 + 1 rows in a ring and the rows that the window reaches again
+// at the bottom when it wraps. False, with nothing written, when the buffers cannot be allocated.
+GLYPH_CLONES bool box_blur_in_place(std::int32_t w, std::int32_t h, Rgba* pixels, std::int32_t kernel_width,
+                                    std::int32_t kernel_height)
+{
+    const std::size_t width = std::size_t(w), height = std::size_t(h), row_size = width * 4;
+    const std::size_t kw = std::size_t(kernel_width), kh = std::size_t(kernel_height);
+    const std::size_t above = kh / 2, below = kh - above;  // rows of the window before y, and from y on
+    const std::size_t ring_rows = above + 1;
+    // The column sums are kept starting from the window's first column, wrapped, and repeated for kw more
+    // columns, so that the window of x is columns[4 x, 4 (x + kw)): byte i of a row adds to sum
+    // (i + shift) mod row_size.
+    const std::size_t shift = (width - std::size_t(wrap(-std::int64_t(kw / 2), w))) % width * 4;
+    std::vector<std::uint16_t> columns;
+    std::vector<std::uint32_t> totals;
+    std::vector<std::uint8_t> ring, top;
+    try {
+        columns.assign(row_size + kw * 4, 0);
+        totals.assign(row_size, 0);
+        ring.resize(ring_rows * row_size);
+        top.resize(below * row_size);
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+    auto* bytes = reinterpret_cast<std::uint8_t*>(pixels);
+    auto row = [&](std::size_t y) { return bytes + y * row_size; };
+    // columns += entering - leaving, in the two straight pieces that the wrap leaves, then the repeat.
+    auto move_window = [&](const std::uint8_t* entering, const std::uint8_t* leaving) {
+        std::uint16_t* first = columns.data() + shift;
+        for (std::size_t i = 0; i < row_size - shift; ++i)
+            first[i] = std::uint16_t(first[i] + entering[i] - leaving[i]);
+        for (std::size_t i = row_size - shift; i < row_size; ++i)
+            columns[i - (row_size - shift)] =
+                std::uint16_t(columns[i - (row_size - shift)] + entering[i] - leaving[i]);
+        std::copy_n(columns.data(), kw * 4, columns.data() + row_size);
+    };
+    std::memcpy(top.data(), bytes, below * row_size);
+    const std::vector<std::uint8_t> nothing(row_size, 0);
+    for (std::size_t j = 0; j < kh; ++j)
+        move_window(row((j + height - above) % height), nothing.data());
+
+    const float area = float(kw * kh);
+    for (std::size_t y = 0; y < height; ++y) {
+        std::uint32_t window[4] = {0, 0, 0, 0};
+        for (std::size_t i = 0; i < kw * 4; ++i)
+            window[i % 4] += columns[i];
+        for (std::size_t c = 0; c < 4; ++c)
+            totals[c] = window[c];
+        const std::uint16_t* leave = columns.data();
+        const std::uint16_t* enter = columns.data() + kw * 4;
+        for (std::size_t i = 4; i < row_size; ++i)
+            totals[i] = totals[i - 4] + enter[i - 4] - leave[i - 4];
+
+        // Row y as it was goes into the ring as its blurred bytes replace it.
+        std::uint8_t* out = row(y);
+        std::uint8_t* kept = ring.data() + (y % ring_rows) * row_size;
+        for (std::size_t i = 0; i < row_size; ++i) {
+            kept[i] = out[i];
+            out[i] = static_cast<std::uint8_t>(float(totals[i]) / area);
+        }
+
+        // The window moves down: row y - above leaves, row y + below enters (both as they were).
+        const std::uint8_t* leaving =
+            y >= above ? ring.data() + ((y - above) % ring_rows) * row_size : row(y + height - above);
+        const std::size_t entering_row = y + below;
+        move_window(
+            entering_row < height ? row(entering_row) : top.data() + (entering_row - height) * row_size,
+            leaving);
+    }
+    return true;
+}
+
 }  // namespace
 
 void flip_pixels_horizontally(std::int32_t w, std::int32_t h, Rgba* pixels)
 {
     if (!has_pixels(w, h)) return;
     for (std::int32_t y = 0; y < h; ++y) {
-        Rgba* row = pixels + std::size_t(y) * std::size_t(w);
-        std::reverse(row, row + w);
+        Rgba* left = pixels + std::size_t(y) * std::size_t(w);
+        Rgba* right = left + w;
+#if defined(__SSE2__)
+        // Four pixels from each end, each group reversed in a register, change places.
+        for (; right - left >= 8; left += 4, right -= 4) {
+            auto* l = reinterpret_cast<__m128i*>(left);
+            auto* r = reinterpret_cast<__m128i*>(right - 4);
+            const __m128i a = _mm_loadu_si128(l), b = _mm_loadu_si128(r);
+            _mm_storeu_si128(l, _mm_shuffle_epi32(b, 0x1B));
+            _mm_storeu_si128(r, _mm_shuffle_epi32(a, 0x1B));
+        }
+#endif
+        std::reverse(left, right);
     }
 }
 
 void flip_pixels_vertically(std::int32_t w, std::int32_t h, Rgba* pixels)
 {
     if (!has_pixels(w, h)) return;
-    for (std::int32_t y = 0; y < h / 2; ++y)
-        std::swap_ranges(pixels + std::size_t(y) * std::size_t(w),
-                         pixels + std::size_t(y + 1) * std::size_t(w),
-                         pixels + std::size_t(h - 1 - y) * std::size_t(w));
+    const std::size_t width = std::size_t(w);
+    for (std::size_t y = 0; y < std::size_t(h) / 2; ++y) {
+        Rgba* top = pixels + y * width;
+        Rgba* bottom = pixels + (std::size_t(h) - 1 - y) * width;
+        std::size_t x = 0;
+#if defined(__SSE2__)
+        for (; x + 8 <= width; x += 8) {
+            auto* t = reinterpret_cast<__m128i*>(top + x);
+            auto* b = reinterpret_cast<__m128i*>(bottom + x);
+            const __m128i t0 = _mm_loadu_si128(t), t1 = _mm_loadu_si128(t + 1);
+            const __m128i b0 = _mm_loadu_si128(b), b1 = _mm_loadu_si128(b + 1);
+            _mm_storeu_si128(t, b0);
+            _mm_storeu_si128(t + 1, b1);
+            _mm_storeu_si128(b, t0);
+            _mm_storeu_si128(b + 1, t1);
+        }
+#endif
+        std::swap_ranges(top + x, top + width, bottom + x);
+    }
 }
 
 void translate_pixels(std::int32_t w, std::int32_t h, Rgba* pixels, std::int32_t dx, std::int32_t dy)
@@ -307,24 +508,18 @@ void translate_pixels(std::int32_t w, std::int32_t h, Rgba* pixels, std::int32_t
 bool rotate_pixels_clockwise(std::int32_t w, std::int32_t h, Rgba* pixels)
 {
     if (!has_pixels(w, h)) return true;
-    std::vector<Rgba> copy;
-    if (!copy_pixels(copy, w, h, pixels)) return false;
-    const std::size_t width = std::size_t(w), height = std::size_t(h);
-    for_each_tile(width, height, [&](std::size_t x, std::size_t y) {
-        pixels[x * height + (height - 1 - y)] = copy[y * width + x];
-    });
+    const WorkingCopy copy(w, h, pixels);
+    if (copy.data() == nullptr) return false;
+    turn<true>(std::size_t(w), std::size_t(h), copy.data(), pixels);
     return true;
 }
 
 bool rotate_pixels_counter_clockwise(std::int32_t w, std::int32_t h, Rgba* pixels)
 {
     if (!has_pixels(w, h)) return true;
-    std::vector<Rgba> copy;
-    if (!copy_pixels(copy, w, h, pixels)) return false;
-    const std::size_t width = std::size_t(w), height = std::size_t(h);
-    for_each_tile(width, height, [&](std::size_t x, std::size_t y) {
-        pixels[(width - 1 - x) * height + y] = copy[y * width + x];
-    });
+    const WorkingCopy copy(w, h, pixels);
+    if (copy.data() == nullptr) return false;
+    turn<false>(std::size_t(w), std::size_t(h), copy.data(), pixels);
     return true;
 }
 
@@ -334,6 +529,9 @@ void blur_pixels(std::int32_t w, std::int32_t h, Rgba* pixels, std::int32_t kern
     // A kernel of one pixel is the identity.
     if (!has_pixels(w, h) || kernel_width <= 0 || kernel_height <= 0 ||
         (kernel_width == 1 && kernel_height == 1))
+        return;
+    if (fits_in_place(w, h, kernel_width, kernel_height) &&
+        box_blur_in_place(w, h, pixels, kernel_width, kernel_height))
         return;
     std::vector<Rgba> copy;
     if (!copy_pixels(copy, w, h, pixels)) return;
@@ -519,32 +717,88 @@ void RgbaImage::rotate(double angle, bool expand)
     height_ = std::int32_t(new_height);
 }
 
+namespace {
+
+// Walks the pixels of one source row in the order a table of columns gives, so that a row of a new picture
+// is built straight from them, without being cleared first.
+class PickedPixels
+{
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Rgba;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Rgba*;
+    using reference = const Rgba&;
+
+    PickedPixels() = default;
+    PickedPixels(const Rgba* row, const std::size_t* column) : row_(row), column_(column) {}
+
+    reference operator*() const { return row_[*column_]; }
+    pointer operator->() const { return row_ + *column_; }
+    PickedPixels& operator++()
+    {
+        ++column_;
+        return *this;
+    }
+    PickedPixels operator++(int)
+    {
+        PickedPixels before = *this;
+        ++column_;
+        return before;
+    }
+    friend bool operator==(const PickedPixels& a, const PickedPixels& b) { return a.column_ == b.column_; }
+
+private:
+    const Rgba* row_ = nullptr;
+    const std::size_t* column_ = nullptr;
+};
+
+}  // namespace
+
 void RgbaImage::rescale(std::int32_t width, std::int32_t height)
 {
     if (width <= 0 || height <= 0) return;
+    const std::size_t count = pixel_count(width, height);
     std::vector<Rgba> scaled;
-    if (!allocate(scaled, pixel_count(width, height))) return;
-    if (has_pixels(width_, height_)) {
-        const double fx = double(width) / width_, fy = double(height) / height_;
-        // The source column and row of every destination column and row, -1 where it falls outside.
-        std::vector<std::int64_t> columns(static_cast<std::size_t>(width)),
-            rows(static_cast<std::size_t>(height));
-        for (std::int32_t x = 0; x < width; ++x) {
-            const double sx = x / fx;
-            columns[std::size_t(x)] = sx < width_ ? std::int64_t(sx) : -1;
-        }
-        for (std::int32_t y = 0; y < height; ++y) {
-            const double sy = y / fy;
-            rows[std::size_t(y)] = sy < height_ ? std::int64_t(sy) : -1;
-        }
-        for (std::size_t y = 0; y < std::size_t(height); ++y) {
-            if (rows[y] < 0) continue;
-            const Rgba* from = pixels_.data() + std::size_t(rows[y]) * std::size_t(width_);
-            Rgba* to = scaled.data() + y * std::size_t(width);
-            for (std::size_t x = 0; x < std::size_t(width); ++x)
-                if (columns[x] >= 0) to[x] = from[columns[x]];
-        }
+    if (!has_pixels(width_, height_)) {
+        if (!allocate(scaled, count)) return;
+        pixels_ = std::move(scaled);
+        width_ = width;
+        height_ = height;
+        return;
     }
+    const double fx = double(width) / width_, fy = double(height) / height_;
+    // The source column of every destination column and the source row of every destination row. The
+    // positions grow with x and y, so those that fall outside (transparent black) come last.
+    std::vector<std::size_t> columns, rows;
+    try {
+        // Rows are appended to reserved space, each pixel written once.
+        scaled.reserve(count);
+        columns.reserve(std::size_t(width));
+        rows.reserve(std::size_t(height));
+    } catch (const std::bad_alloc&) {
+        return;
+    } catch (const std::length_error&) {
+        return;
+    }
+    for (std::int32_t x = 0; x < width; ++x) {
+        const double sx = x / fx;
+        if (!(sx < width_)) break;
+        columns.push_back(std::size_t(sx));
+    }
+    for (std::int32_t y = 0; y < height; ++y) {
+        const double sy = y / fy;
+        if (!(sy < height_)) break;
+        rows.push_back(std::size_t(sy));
+    }
+    const std::size_t outside = std::size_t(width) - columns.size();
+    for (const std::size_t row : rows) {
+        const Rgba* from = pixels_.data() + row * std::size_t(width_);
+        scaled.insert(scaled.end(), PickedPixels(from, columns.data()),
+                      PickedPixels(from, columns.data() + columns.size()));
+        scaled.insert(scaled.end(), outside, transparent_black);
+    }
+    scaled.insert(scaled.end(), count - scaled.size(), transparent_black);
     pixels_ = std::move(scaled);
     width_ = width;
     height_ = height;

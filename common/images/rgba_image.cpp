@@ -93,12 +93,17 @@ void RgbaImage::fill_rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2
     const std::int64_t right = std::min<std::int64_t>({x2, std::int64_t(clip_right) - 1, width_ - 1});
     const std::int64_t bottom = std::min<std::int64_t>({y2, std::int64_t(clip_bottom) - 1, height_ - 1});
     if (left > right || top > bottom) return;
-    const std::size_t run = std::size_t(right - left + 1);
+    std::size_t run = std::size_t(right - left + 1);
+    std::size_t rows = std::size_t(bottom - top + 1);
+    // Whole rows follow one another in memory: one long run instead of one per row.
+    if (run == std::size_t(width_)) {
+        run *= rows;
+        rows = 1;
+    }
+    Rgba* first = pixels_.data() + std::size_t(top) * std::size_t(width_) + std::size_t(left);
     with_shape_writer(blend_mode_, [&](auto write) {
-        for (std::int64_t y = top; y <= bottom; ++y) {
-            write_run(write, pixels_.data() + std::size_t(y) * std::size_t(width_) + std::size_t(left), run,
-                      colour);
-        }
+        for (std::size_t row = 0; row < rows; ++row)
+            write_run(write, first + row * std::size_t(width_), run, colour);
     });
 }
 
@@ -114,21 +119,19 @@ void RgbaImage::blit(const RgbaImage& source, std::int32_t x, std::int32_t y)
     const std::int64_t right = std::min<std::int64_t>(std::int64_t(x) + source.width_, width_);
     const std::int64_t bottom = std::min<std::int64_t>(std::int64_t(y) + source.height_, height_);
     if (left >= right || top >= bottom) return;
-    const std::size_t run = std::size_t(right - left);
+    std::size_t run = std::size_t(right - left);
+    std::size_t rows = std::size_t(bottom - top);
+    // Whole rows of both images follow one another in memory: one long run instead of one per row.
+    if (run == std::size_t(width_) && run == std::size_t(source.width_)) {
+        run *= rows;
+        rows = 1;
+    }
+    const Rgba* from =
+        source.pixels_.data() + std::size_t(top - y) * std::size_t(source.width_) + std::size_t(left - x);
+    Rgba* to = pixels_.data() + std::size_t(top) * std::size_t(width_) + std::size_t(left);
     with_blit_writer(blend_mode_, [&](auto write) {
-        const Rgba* from =
-            source.pixels_.data() + std::size_t(top - y) * std::size_t(source.width_) + std::size_t(left - x);
-        Rgba* to = pixels_.data() + std::size_t(top) * std::size_t(width_) + std::size_t(left);
-        for (std::int64_t row = top; row < bottom; ++row) {
-            if constexpr (decltype(write)::mode == BlendMode::Replace) {
-                std::memcpy(to, from, run * 4);
-            } else {
-                for (std::size_t i = 0; i < run; ++i)
-                    write(to[i], from[i]);
-            }
-            from += source.width_;
-            to += width_;
-        }
+        for (std::size_t row = 0; row < rows; ++row)
+            copy_run(write, to + row * std::size_t(width_), from + row * std::size_t(source.width_), run);
     });
 }
 

@@ -62,6 +62,55 @@ TEST(ByteReader, StartsAtTheStreamPositionAndSkips)
     EXPECT_FALSE(in.ok());
 }
 
+// A memory stream that counts its seeks, as a stand-in for a buffered file, which drops its buffer on each.
+class SeekCountingStream final : public FileStream
+{
+public:
+    explicit SeekCountingStream(std::vector<std::uint8_t> bytes)
+        : inner_(std::make_shared<std::vector<std::uint8_t>>(std::move(bytes)))
+    {
+    }
+    std::int32_t read(void* buffer, std::int32_t count) override { return inner_.read(buffer, count); }
+    std::int32_t write(const void* buffer, std::int32_t count) override
+    {
+        return inner_.write(buffer, count);
+    }
+    std::int64_t size() override { return inner_.size(); }
+    std::int64_t tell() override { return inner_.tell(); }
+    void seek(std::int64_t position) override
+    {
+        ++seeks;
+        inner_.seek(position);
+    }
+    bool close() override { return true; }
+
+    int seeks = 0;
+
+private:
+    MemoryFileStream inner_;
+};
+
+TEST(ByteReader, ReadsThroughShortSkipsAndSeeksPastLongOnes)
+{
+    std::vector<std::uint8_t> bytes(3 + 28 + 2 + 100000 + 2, 0);
+    bytes[31] = 7;
+    bytes[bytes.size() - 2] = 9;
+    SeekCountingStream stream(bytes);
+    ByteReader in(stream);
+    stream.seeks = 0;  // whatever measuring the size took
+    EXPECT_TRUE(in.skip(3));
+    EXPECT_TRUE(in.skip(28));
+    EXPECT_EQ(stream.seeks, 0);
+    EXPECT_EQ(stream.tell(), 31);  // nothing read ahead of the position
+    EXPECT_EQ(in.u16(), 7);
+    EXPECT_TRUE(in.skip(100000));
+    EXPECT_EQ(stream.seeks, 1);
+    EXPECT_EQ(stream.tell(), 100033);
+    EXPECT_EQ(in.u16(), 9);
+    EXPECT_EQ(in.remaining(), 0u);
+    EXPECT_TRUE(in.ok());
+}
+
 TEST(ByteWriter, WritesLittleEndianFieldsAndZeros)
 {
     MemoryFileProvider files;

@@ -284,6 +284,101 @@ TEST(PixelTransforms, BlurEqualsTheDirectBoxSumForAnyKernel)
             }
 }
 
+TEST(PixelTransforms, BlurOfLargerPicturesEqualsTheDirectBoxSum)
+{
+    // Kernels up to the picture's own size, where the blur works without a copy of the picture, and one past
+    // it in each direction.
+    const std::pair<int, int> sizes[] = {{40, 33}, {37, 9}, {5, 41}};
+    unsigned seed = 500;
+    for (const auto& [w, h] : sizes)
+        for (const auto& [kw, kh] :
+             {std::pair{3, 3}, std::pair{2, 7}, std::pair{31, 31}, std::pair{w, h}, std::pair{w, 1},
+              std::pair{1, h}, std::pair{w + 1, 3}, std::pair{3, h + 1}}) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << " kernel " << kw << "x" << kh);
+            const std::vector<Rgba> original = random_pixels(std::size_t(w * h), seed++);
+            std::vector<Rgba> blurred = original;
+            blur_pixels(w, h, blurred.data(), kw, kh);
+            ASSERT_EQ(blurred, naive_blur(w, h, original, kw, kh));
+        }
+}
+
+TEST(PixelTransforms, BlurAtTheLimitsOfTheNarrowSums)
+{
+    // 257 rows of 255 reach the 16-bit column sum's top, and 256 x 257 x 255 the last window sum that a
+    // single-precision quotient divides exactly; one more row or column takes the general way.
+    for (const auto& [kw, kh] : {std::pair{256, 257}, std::pair{256, 258}, std::pair{257, 257}}) {
+        SCOPED_TRACE(testing::Message() << kw << "x" << kh);
+        const int w = 260, h = 260;
+        std::vector<Rgba> pixels(std::size_t(w * h), Rgba{255, 255, 254, 1});
+        // One dark column and one dark row: each window holds the dark column once on kw rows and the dark
+        // row once on kh columns (the crossing only once).
+        for (int i = 0; i < w; ++i) {
+            pixels[std::size_t(100 * w + i)] = Rgba{0, 0, 0, 0};
+            pixels[std::size_t(i * w + 100)] = Rgba{0, 0, 0, 0};
+        }
+        const std::vector<Rgba> original = pixels;
+        blur_pixels(w, h, pixels.data(), kw, kh);
+        const std::uint64_t area = std::uint64_t(kw) * kh, dark = std::uint64_t(kw) + kh - 1;
+        for (const auto& [x, y] :
+             {std::pair{0, 0}, std::pair{100, 100}, std::pair{259, 3}, std::pair{17, 259}}) {
+            // Whether the window of (x, y) covers column 100 and row 100.
+            const bool column = ((100 - (x - kw / 2)) % w + w) % w < kw;
+            const bool row = ((100 - (y - kh / 2)) % h + h) % h < kh;
+            const std::uint64_t dark_pixels = column && row ? dark
+                                              : column      ? std::uint64_t(kh)
+                                              : row         ? std::uint64_t(kw)
+                                                            : 0;
+            const std::uint64_t lit = area - dark_pixels;
+            EXPECT_EQ(pixels[std::size_t(y * w + x)],
+                      (Rgba{std::uint8_t(lit * 255 / area), std::uint8_t(lit * 255 / area),
+                            std::uint8_t(lit * 254 / area), std::uint8_t(lit / area)}))
+                << x << "," << y;
+        }
+        EXPECT_NE(pixels, original);
+    }
+}
+
+TEST(PixelTransforms, FlipsOfAnySizeMirrorEveryPixel)
+{
+    // Widths around the groups of four and eight pixels that the flips move at once, odd ones included.
+    unsigned seed = 700;
+    for (const int w : {1, 2, 7, 8, 9, 15, 16, 17, 33})
+        for (const int h : {1, 2, 3, 6}) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h);
+            const std::vector<Rgba> original = random_pixels(std::size_t(w * h), seed++);
+            std::vector<Rgba> across = original, down = original;
+            flip_pixels_horizontally(w, h, across.data());
+            flip_pixels_vertically(w, h, down.data());
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const Rgba p = original[std::size_t(y * w + x)];
+                    ASSERT_EQ(across[std::size_t(y * w + (w - 1 - x))], p) << x << "," << y;
+                    ASSERT_EQ(down[std::size_t((h - 1 - y) * w + x)], p) << x << "," << y;
+                }
+        }
+}
+
+TEST(PixelTransforms, QuarterTurnsOfAnySizeMoveEveryPixel)
+{
+    // Sizes around the 4 x 4 blocks and the 64 x 64 tiles the turns work in.
+    const std::pair<int, int> sizes[] = {{1, 1},  {3, 5},   {4, 4},   {8, 3},
+                                         {9, 13}, {64, 64}, {65, 67}, {130, 7}};
+    unsigned seed = 900;
+    for (const auto& [w, h] : sizes) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        const std::vector<Rgba> original = random_pixels(std::size_t(w * h), seed++);
+        std::vector<Rgba> clockwise = original, counter = original;
+        ASSERT_TRUE(rotate_pixels_clockwise(w, h, clockwise.data()));
+        ASSERT_TRUE(rotate_pixels_counter_clockwise(w, h, counter.data()));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Rgba p = original[std::size_t(y * w + x)];
+                ASSERT_EQ(clockwise[std::size_t(x * h + (h - 1 - y))], p) << x << "," << y;
+                ASSERT_EQ(counter[std::size_t((w - 1 - x) * h + y)], p) << x << "," << y;
+            }
+    }
+}
+
 TEST(PixelTransforms, BlurWithHugeOrEmptyKernels)
 {
     // Whatever the accumulator width the kernel needs, a uniform picture stays uniform.
