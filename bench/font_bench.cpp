@@ -1,10 +1,13 @@
-// Saving and loading a .rfn font of 256 characters of 32x32 through memory files.
+// Saving and loading a .rfn font of 256 characters of 32x32 through memory files, and saving a small font
+// of 16 characters of 8x8 to a file on disk.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
+#include "bench_folder.h"
 #include "files/memory_file_provider.h"
+#include "files/stdio_file_provider.h"
 #include "fonts/font.h"
 
 namespace {
@@ -35,6 +38,21 @@ void BM_FontSave(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * file_size);
 }
 BENCHMARK(BM_FontSave);
+
+// Replaces a file of a few kilobytes each time: the cost of reaching the disk, not of the format.
+void BM_FontSaveToFile(benchmark::State& state)
+{
+    Font font(16, 8, 8);
+    for (std::int32_t code = 0; code < 16; ++code)
+        font.character(code).set_pixel(code % 8, code / 8, Rgba{255, 255, 255, 255});
+    const BenchFolder folder("font_save");
+    const std::string path = folder.file("small.rfn");
+    for (auto _ : state) {
+        if (!font.save(path, default_file_provider)) state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(state.iterations() * (256 + 16 * (32 + 8 * 8 * 4)));
+}
+BENCHMARK(BM_FontSaveToFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Into a new font each time: every character image is allocated.
 void BM_FontLoadIntoEmptyFont(benchmark::State& state)
