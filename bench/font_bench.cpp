@@ -1,18 +1,17 @@
 // Saving and loading a .rfn font of 256 characters of 32x32 through memory files and through the standard
 // file functions, beside one read or one write of the file's bytes through the same reader or writer: the
-// bar for the field-by-field loader and saver.
+// bar for the field-by-field loader and saver. Also saving a small font of 16 characters of 8x8 to a file
+// on disk.
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench_folder.h"
 #include "files/byte_reader.h"
 #include "files/memory_file_provider.h"
 #include "files/stdio_file_provider.h"
@@ -46,6 +45,21 @@ void BM_FontSave(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * file_size);
 }
 BENCHMARK(BM_FontSave);
+
+// Replaces a file of a few kilobytes each time: the cost of reaching the disk, not of the format.
+void BM_FontSaveToFile(benchmark::State& state)
+{
+    Font font(16, 8, 8);
+    for (std::int32_t code = 0; code < 16; ++code)
+        font.character(code).set_pixel(code % 8, code / 8, Rgba{255, 255, 255, 255});
+    const BenchFolder folder("font_save");
+    const std::string path = folder.file("small.rfn");
+    for (auto _ : state) {
+        if (!font.save(path, default_file_provider)) state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(state.iterations() * (256 + 16 * (32 + 8 * 8 * 4)));
+}
+BENCHMARK(BM_FontSaveToFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Into a new font each time: every character image is allocated.
 void BM_FontLoadIntoEmptyFont(benchmark::State& state)
@@ -139,24 +153,15 @@ void BM_WriteWholeFontFile(benchmark::State& state)
 }
 BENCHMARK(BM_WriteWholeFontFile);
 
-// A file in the system's temporary folder for the cases through the standard file functions, removed at
-// the end.
+// A file in a folder of its own for the cases through the standard file functions, removed at the end.
 class TemporaryFile
 {
 public:
-    TemporaryFile()
-        : path_((std::filesystem::temp_directory_path() /
-                 ("glyph_font_bench_" + std::to_string(::getpid()) + ".rfn"))
-                    .string())
-    {
-    }
-    ~TemporaryFile() { std::remove(path_.c_str()); }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
     [[nodiscard]] const std::string& path() const { return path_; }
 
 private:
-    std::string path_;
+    BenchFolder folder_{"font_stdio"};
+    std::string path_ = folder_.file("font.rfn");
 };
 
 void BM_FontSaveStdio(benchmark::State& state)

@@ -1,11 +1,13 @@
 // Loading and saving pictures through RgbaImage, the codec and an in-memory provider: the 145x145 glyph-grid
-// picture and a 1024x1024 one.
+// picture and a 1024x1024 one; and saving a 2048x2048 one to a file on disk.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
+#include "bench_folder.h"
 #include "files/memory_file_provider.h"
+#include "files/stdio_file_provider.h"
 #include "images/rgba_image.h"
 
 namespace {
@@ -37,17 +39,17 @@ RgbaImage grid_picture()
     return picture;
 }
 
-// Smooth gradients with some noise, like a photograph more than a drawing.
-RgbaImage large_picture()
+// Smooth gradients with some noise, like a photograph more than a drawing; side pixels square.
+RgbaImage large_picture(std::int32_t side = 1024)
 {
-    RgbaImage picture(1024, 1024, Rgba{0, 0, 0, 255});
+    RgbaImage picture(side, side, Rgba{0, 0, 0, 255});
     std::uint32_t state = 7;
-    for (std::int32_t y = 0; y < 1024; ++y) {
-        for (std::int32_t x = 0; x < 1024; ++x) {
+    for (std::int32_t y = 0; y < side; ++y) {
+        for (std::int32_t x = 0; x < side; ++x) {
             state = state * 1103515245u + 12345u;
             const auto noise = std::uint8_t((state >> 16) & 7);
-            picture.pixels()[y * 1024 + x] = Rgba{std::uint8_t(x / 4 + noise), std::uint8_t(y / 4 + noise),
-                                                  std::uint8_t((x + y) / 8), 255};
+            picture.pixels()[std::size_t(y) * std::size_t(side) + std::size_t(x)] = Rgba{
+                std::uint8_t(x / 4 + noise), std::uint8_t(y / 4 + noise), std::uint8_t((x + y) / 8), 255};
         }
     }
     return picture;
@@ -99,9 +101,22 @@ void BM_LoadLargePicture(benchmark::State& state)
     load(state, large_picture());
 }
 
+// Replaces a file on disk each time, through the default provider.
+void BM_SaveHugePictureToFile(benchmark::State& state)
+{
+    const RgbaImage picture = large_picture(2048);
+    const BenchFolder folder("picture_save");
+    const std::string path = folder.file("huge.png");
+    for (auto _ : state) {
+        if (!picture.save(path, default_file_provider)) state.SkipWithError("save failed");
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * picture.width() * picture.height());
+}
+
 }  // namespace
 
 BENCHMARK(BM_SaveGridPicture)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadGridPicture)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveLargePicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLargePicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveHugePictureToFile)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "command_line.h"
-#include "files/stdio_file_provider.h"
+#include "files/file_provider.h"
 #include "fonts/font.h"
 #include "glyph_grid.h"
 #include "ohf_file.h"
 
-int run_glyphunpack(int argc, char** argv)
+int run_glyphunpack(int argc, char** argv, FileProvider& files)
 {
     if (!check_command_line(argc, argv, "Usage: glyphunpack font.ohf image.png", ".ohf", ".png")) return 1;
     const char* font_name = argv[1];
@@ -35,7 +35,7 @@ int run_glyphunpack(int argc, char** argv)
     decode_ohf(bytes, glyphs);
     RgbaImage picture;
     if (!glyphs_to_grid(glyphs, picture)) return 1;
-    if (!picture.save(picture_name, default_file_provider)) {
+    if (!picture.save(picture_name, files)) {
         std::printf("Failed to save %s", picture_name);
         return 1;
     }

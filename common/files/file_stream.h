@@ -23,5 +23,9 @@ public:
     // Ends the writing: true when everything written so far has reached the file. A saver calls it last
     // and fails when it answers false. Later reads and writes of a closed stream do nothing. Deleting the
     // stream without calling it closes it the same way and drops the answer.
+    //
+    // A stream that replaces a file (every write of the stdio and memory providers) gives the file its new
+    // content here, and only when none of its writes came back short and the close succeeded; otherwise the
+    // file stays as it was.
     [[nodiscard]] virtual bool close() = 0;
 };

@@ -1,10 +1,15 @@
 #include "files/stdio_file_provider.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "files/file_replacement.h"
 #include "files/stdio_file_stream.h"
 
 StdioFileProvider default_file_provider;
@@ -39,14 +44,43 @@ bool exact_spelling_exists(const std::string& path)
     return folder_has_entry(cut == 0 ? std::string(1, path[0]) : path.substr(0, cut), name);
 }
 
+std::unique_ptr<FileStream> open_directly(const std::string& path, const char* how)
+{
+    std::FILE* file = std::fopen(path.c_str(), how);
+    if (file == nullptr) return nullptr;
+    return std::make_unique<StdioFileStream>(file);
+}
+
+std::unique_ptr<FileStream> open_for_writing(const std::string& path)
+{
+    const std::optional<std::string> target = follow_links(path);
+    if (!target) return nullptr;
+    struct stat status;
+    const bool exists = stat(target->c_str(), &status) == 0;
+    if (!exists && errno != ENOENT) return nullptr;
+    // A device or a pipe cannot be replaced, only written; a folder is refused by the open.
+    if (exists && !S_ISREG(status.st_mode)) return open_directly(path, "wb");
+    // A file that may not be written is not replaced either, though its folder would allow it.
+    if (exists && faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) return nullptr;
+
+    int descriptor = -1;
+    std::unique_ptr<FileReplacement> replacement =
+        FileReplacement::create(*target, exists ? &status : nullptr, descriptor);
+    if (!replacement) return nullptr;
+    std::FILE* file = fdopen(descriptor, "wb");
+    if (file == nullptr) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    return std::make_unique<StdioFileStream>(file, std::move(replacement));
+}
+
 }  // namespace
 
 std::unique_ptr<FileStream> StdioFileProvider::open(const std::string& path, std::uint32_t mode)
 {
+    if (mode & OpenMode::Write) return open_for_writing(path);
+    if (!(mode & OpenMode::Read)) return nullptr;
     if (mode == OpenMode::Read && !exact_spelling_exists(path)) return nullptr;
-    const char* how = (mode & OpenMode::Write) ? "wb" : (mode & OpenMode::Read) ? "rb" : nullptr;
-    if (how == nullptr) return nullptr;
-    std::FILE* file = std::fopen(path.c_str(), how);
-    if (file == nullptr) return nullptr;
-    return std::make_unique<StdioFileStream>(file);
+    return open_directly(path, "rb");
 }

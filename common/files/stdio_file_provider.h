@@ -11,8 +11,19 @@
 // A folder that cannot be listed is replaced by the current folder. A path ending in a separator never
 // matches. Paths of any length work. The folder is listed directly, so the current folder is never changed.
 //
-// Any mode with OpenMode::Write opens with "wb" (create or truncate) without the check; a mode with neither
-// flag always fails.
+// Any mode with OpenMode::Write opens for writing only, as "wb" would, without the check; a mode with neither
+// flag always fails. A regular file, new or existing, is not touched until the stream is closed: the writes
+// go to a new temporary file in the same folder, which takes the file's name in one rename when the stream
+// is closed (or deleted) after every write, the flush and the sync to the disk succeeded. Otherwise the
+// temporary file is removed, and the old file, or the absence of one, stays as it was. The replacement
+// keeps the old file's permission bits (and its owner where the process may set it); a new file gets
+// 0666 less the umask. A symbolic link is followed, and the file it names is replaced; the link stays.
+// Anything else that exists (a device, a pipe) is written directly.
+//
+// The open fails, as "wb" would, for an existing file the process may not write (checked explicitly, since
+// the folder's rights alone would allow a replacement), for a new file in a missing folder or in one that
+// may not be written, for a folder, and for a loop of links. Since the new content needs a new file, an
+// existing writable file in a folder that may not be written cannot be opened for writing either.
 class StdioFileProvider final : public FileProvider
 {
 public:

@@ -1,6 +1,7 @@
 #include "files/stdio_file_stream.h"
 
 #include <sys/types.h>
+#include <unistd.h>
 
 StdioFileStream::~StdioFileStream()
 {
@@ -43,8 +44,13 @@ bool StdioFileStream::close()
 {
     if (!file_) return false;
     // A write error may stay hidden in the buffer until the flush, and a late one shows only in fclose.
-    const bool written = std::fflush(file_) == 0 && !std::ferror(file_);
+    bool written = std::fflush(file_) == 0 && !std::ferror(file_);
+    // The new content must be on the disk before it takes the old file's name, or a crash could leave the
+    // name on a file that is empty or incomplete.
+    if (replacement_) written = written && fsync(fileno(file_)) == 0;
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
-    return written && closed;
+    // Released here, so that a replacement that is not committed removes its temporary file now.
+    const std::unique_ptr<FileReplacement> replacement = std::move(replacement_);
+    return written && closed && (!replacement || replacement->commit());
 }

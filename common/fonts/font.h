@@ -47,9 +47,10 @@ public:
     // and so does a character with a zero width or height unless its image already has exactly that size (0x0
     // passes into an empty image). Blend modes of images that were already there are never changed.
     [[nodiscard]] bool load(const std::string& path, FileProvider& provider);
-    // Writes version 2, silently false when the path cannot be opened or a write comes back short (the file
-    // may then be partly written). The count and the sizes are written as their low 16 bits, unchecked, and
-    // an empty font gives a file with count 0, which load refuses.
+    // Writes version 2, silently false when the path cannot be opened, a write comes back short or the
+    // close fails; a failed save leaves an existing file as it was (stdio and memory providers). The count
+    // and the sizes are written as their low 16 bits, unchecked, and an empty font gives a file with count
+    // 0, which load refuses.
     [[nodiscard]] bool save(const std::string& path, FileProvider& provider) const;
 
     // Font generation (font_generation.cpp).

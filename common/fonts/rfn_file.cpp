@@ -134,5 +134,5 @@ bool Font::save(const std::string& path, FileProvider& provider) const
         out.bytes(image.pixels(), std::uint64_t(image.width()) * std::uint64_t(image.height()) * 4);
         if (!out.ok()) return false;
     }
-    return out.ok();
+    return out.ok() && stream->close();
 }

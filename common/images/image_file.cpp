@@ -5,6 +5,8 @@
 #include <new>
 
 #include "files/file_provider.h"
+#include "files/memory_file_provider.h"
+#include "files/whole_file.h"
 #include "images/codec_file_adapter.h"
 #include "images/rgba_image.h"
 
@@ -57,13 +59,31 @@ bool RgbaImage::load(const std::string& path, FileProvider& provider)
     return true;
 }
 
+namespace {
+
+// The PNG file of a width x height picture of pixels; false when the codec refuses the picture (one without
+// pixels, or too large) or cannot encode it.
+bool encode_png(const std::vector<Rgba>& pixels, std::int32_t width, std::int32_t height,
+                std::vector<std::uint8_t>& png)
+{
+    const PixImagePtr picture(PixCreateImage(width, height, PixPixelRgba8));
+    if (!picture) return false;
+    if (!pixels.empty()) std::memcpy(picture->pixels(), pixels.data(), pixels.size() * 4);
+    const auto bytes = std::make_shared<std::vector<std::uint8_t>>();
+    MemoryFileStream memory(bytes);
+    CodecFileAdapter adapter(memory);
+    if (!PixSaveImageToFile(&adapter, PixFormatPng, picture.get())) return false;
+    png = std::move(*bytes);
+    return true;
+}
+
+}  // namespace
+
 bool RgbaImage::save(const std::string& path, FileProvider& provider) const
 {
-    const std::unique_ptr<FileStream> stream = provider.open(path, OpenMode::Write);
-    if (!stream) return false;
-    const PixImagePtr picture(PixCreateImage(width_, height_, PixPixelRgba8));
-    if (!picture) return false;
-    if (!pixels_.empty()) std::memcpy(picture->pixels(), pixels_.data(), pixels_.size() * 4);
-    CodecFileAdapter adapter(*stream);
-    return PixSaveImageToFile(&adapter, PixFormatPng, picture.get());
+    // Encoded in memory first, so that a picture the codec refuses, or an encoding that fails half way,
+    // never opens the target; only the writing of the file itself can then fail there.
+    std::vector<std::uint8_t> png;
+    if (!encode_png(pixels_, width_, height_, png)) return false;
+    return write_whole_file(path, provider, png) == WriteResult::Written;
 }

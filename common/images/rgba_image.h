@@ -70,7 +70,9 @@ public:
 
     // Picture files through the codec. load replaces size and pixels with the picture in the file (any
     // format the codec recognises) and keeps the blend mode; on failure the image is unchanged. save writes
-    // the image as PNG; a failed save may leave an empty or partial file.
+    // the image as PNG, and is false when the codec refuses the image (one without pixels, or too large;
+    // the path is then not opened), when the path cannot be opened, or when a write or the close fails;
+    // a failed save leaves an existing file as it was (stdio and memory providers).
     [[nodiscard]] bool load(const std::string& path, FileProvider& provider);
     [[nodiscard]] bool save(const std::string& path, FileProvider& provider) const;
 

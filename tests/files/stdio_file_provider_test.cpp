@@ -1,11 +1,21 @@
 #include "files/stdio_file_provider.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
 #include <string>
 
+#include "small_file_system.h"
 #include "test_folder.h"
 
 namespace fs = std::filesystem;
@@ -30,6 +40,22 @@ protected:
     static void write(const fs::path& path, const std::string& text)
     {
         std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::string text_of(const fs::path& path)
+    {
+        const std::vector<std::uint8_t> bytes = file_bytes(path);
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    // Opens path for writing, writes text and closes the stream: null when the open failed, else the answer
+    // of the close.
+    std::optional<bool> save(const std::string& path, const std::string& text)
+    {
+        const std::unique_ptr<FileStream> stream = provider_.open(path, OpenMode::Write);
+        if (!stream) return std::nullopt;
+        const bool written =
+            stream->write(text.data(), std::int32_t(text.size())) == std::int32_t(text.size());
+        return stream->close() && written;
     }
 
     // Opens path for reading and checks that the current folder did not move.
@@ -111,7 +137,7 @@ TEST_F(StdioFileProviderTest, WritesSkipTheCheckAndCreateTheGivenSpelling)
         ASSERT_NE(stream, nullptr);
         EXPECT_EQ(stream->write("abc", 3), 3);
     }
-    EXPECT_TRUE(fs::exists("top.txt"));
+    EXPECT_EQ(text_of("top.txt"), "abc") << "deleting the stream commits what was written";
     EXPECT_TRUE(opens("top.txt"));
 
     {
@@ -135,6 +161,209 @@ TEST_F(StdioFileProviderTest, StreamReadsWritesAndPositions)
     EXPECT_EQ(stream->read(buffer, 200), 90);
     EXPECT_EQ(stream->tell(), 100);
     EXPECT_EQ(stream->write("no", 2), 0);  // opened for reading only
+}
+
+TEST_F(StdioFileProviderTest, AWriteReplacesTheFileWhenTheStreamIsClosed)
+{
+    const std::set<std::string> before = entries(root_);
+    auto stream = provider_.open("Top.txt", OpenMode::Write);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->write("new text", 8), 8);
+    stream->seek(4);
+    EXPECT_EQ(stream->tell(), 4);
+    EXPECT_EQ(stream->size(), 8);
+    EXPECT_EQ(text_of("Top.txt"), "top") << "the old content stays until the close";
+    const std::set<std::string> during = entries(root_);
+    ASSERT_EQ(during.size(), before.size() + 1);
+    for (const std::string& name : during)
+        if (!before.count(name)) {
+            EXPECT_EQ(name.rfind(".Top.txt.", 0), 0u) << name << " is a hidden name";
+        }
+
+    // A second writer of the same file meanwhile gets a temporary file of its own; the last close wins.
+    EXPECT_EQ(save("Top.txt", "second"), true);
+    EXPECT_EQ(text_of("Top.txt"), "second");
+    EXPECT_TRUE(stream->close());
+    EXPECT_EQ(text_of("Top.txt"), "new text");
+    EXPECT_EQ(entries(root_), before);
+    EXPECT_FALSE(stream->close()) << "already closed";
+    EXPECT_EQ(stream->write("more", 4), 0);
+}
+
+TEST_F(StdioFileProviderTest, AReplacedFileKeepsItsPermissionBitsAndANewOneFollowsTheUmask)
+{
+    struct Case
+    {
+        const char* name;
+        fs::perms existing;  // fs::perms::unknown: a new file
+        mode_t umask_bits;
+        fs::perms expected;
+    };
+    using P = fs::perms;
+    const Case cases[] = {
+        {"Private.txt", P::owner_read | P::owner_write, 022, P::owner_read | P::owner_write},
+        {"Script.txt", P::owner_all | P::group_read | P::group_exec, 077,
+         P::owner_all | P::group_read | P::group_exec},
+        {"Shared.txt", P::all, 022, P::all},
+        {"New022.txt", P::unknown, 022, P::owner_read | P::owner_write | P::group_read | P::others_read},
+        {"New027.txt", P::unknown, 027, P::owner_read | P::owner_write | P::group_read},
+        {"New000.txt", P::unknown, 0,
+         P::owner_read | P::owner_write | P::group_read | P::group_write | P::others_read | P::others_write},
+    };
+    for (const Case& c : cases) {
+        if (c.existing != P::unknown) {
+            write(c.name, "old");
+            fs::permissions(c.name, c.existing);
+        }
+        const mode_t previous = umask(c.umask_bits);
+        EXPECT_EQ(save(c.name, "new"), true) << c.name;
+        umask(previous);
+        EXPECT_EQ(text_of(c.name), "new") << c.name;
+        EXPECT_EQ(fs::status(c.name).permissions(), c.expected) << c.name;
+    }
+}
+
+TEST_F(StdioFileProviderTest, AReplacedFileKeepsItsOwnerWhereTheProcessMayGiveItAway)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "only a privileged process may give a file to another owner";
+    write("Theirs.txt", "old");
+    ASSERT_EQ(chown("Theirs.txt", 1234, 5678), 0);
+    EXPECT_EQ(save("Theirs.txt", "new"), true);
+    struct stat status;
+    ASSERT_EQ(stat("Theirs.txt", &status), 0);
+    EXPECT_EQ(status.st_uid, 1234u);
+    EXPECT_EQ(status.st_gid, 5678u);
+}
+
+TEST_F(StdioFileProviderTest, ASymbolicLinkIsFollowedAndTheFileItNamesReplaced)
+{
+    fs::create_symlink("Top.txt", "Link.txt");
+    fs::create_symlink("Link.txt", "Chain.txt");
+    fs::create_symlink("../Top.txt", "Sub/Up.txt");  // relative to the folder of the link
+    fs::create_symlink(root_ / "Sub" / "Name.txt", "Absolute.txt");
+    fs::create_symlink("Sub/New.txt", "Dangling.txt");
+    fs::create_symlink("Loop.txt", "Loop.txt");
+    fs::permissions("Top.txt", fs::perms::owner_read | fs::perms::owner_write);
+    const std::set<std::string> top = entries(root_);
+
+    struct Case
+    {
+        std::string link, target;
+    };
+    const Case cases[] = {
+        {"Link.txt", "Top.txt"},          {"Chain.txt", "Top.txt"},        {"Sub/Up.txt", "Top.txt"},
+        {"Absolute.txt", "Sub/Name.txt"}, {"Dangling.txt", "Sub/New.txt"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(save(c.link, "through " + c.link), true) << c.link;
+        EXPECT_TRUE(fs::is_symlink(c.link)) << c.link;
+        EXPECT_EQ(text_of(c.target), "through " + c.link) << c.link;
+    }
+    EXPECT_EQ(fs::status("Top.txt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(save("Loop.txt", "never"), std::nullopt);
+    EXPECT_EQ(entries(root_), top);
+    EXPECT_EQ(entries("Sub"), (std::set<std::string>{"Name.txt", "New.txt", "Up.txt"}));
+}
+
+TEST_F(StdioFileProviderTest, PipesAndDevicesAreWrittenDirectly)
+{
+    ASSERT_EQ(mkfifo("Pipe.txt", 0644), 0);
+    // The reader is there first, so that opening the pipe for writing does not wait for one.
+    const int reader = ::open("Pipe.txt", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(save("Pipe.txt", "through the pipe"), true);
+    char buffer[64] = {};
+    EXPECT_EQ(::read(reader, buffer, sizeof buffer), 16);
+    EXPECT_EQ(std::string(buffer), "through the pipe");
+    ::close(reader);
+    EXPECT_TRUE(fs::is_fifo("Pipe.txt"));
+
+    const std::string null = device_path(Device::Null, root_, "Null.txt");
+    ASSERT_FALSE(null.empty());
+    fs::create_symlink(null, "NullLink.txt");
+    EXPECT_EQ(save("NullLink.txt", "gone"), true);
+    EXPECT_TRUE(fs::is_character_file(null));
+    EXPECT_TRUE(fs::is_symlink("NullLink.txt"));
+
+    // The full device takes the bytes into the stream's buffer and refuses them when they are flushed.
+    const std::string full = device_path(Device::Full, root_, "Full.txt");
+    if (!full.empty()) {
+        EXPECT_EQ(save(full, "lost"), false);
+        EXPECT_TRUE(fs::is_character_file(full));
+    }
+    EXPECT_EQ(save("Sub", "a folder"), std::nullopt);
+    EXPECT_TRUE(fs::is_directory("Sub"));
+}
+
+// Runs check as a process without privileges: in a child process that gives up root when the tests run as
+// root, since root may write any file; directly otherwise. Returns what check returns (0 to 255).
+int run_unprivileged(const std::function<int()>& check)
+{
+    if (geteuid() != 0) return check();
+    const pid_t child = fork();
+    if (child == 0) {
+        const gid_t nobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(255);
+        _exit(check());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+}
+
+TEST_F(StdioFileProviderTest, TargetsThatCannotBeWrittenFailAtTheOpen)
+{
+    write("ReadOnly.txt", "old");
+    fs::permissions("ReadOnly.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::create_directory("Locked");
+    write("Locked/Open.txt", "old");
+    fs::permissions("Locked/Open.txt", fs::perms::all);
+    fs::create_directory("Open");
+    fs::permissions("Open", fs::perms::all);
+    const std::string paths[] = {
+        "ReadOnly.txt",     // the file may not be written
+        "Locked/New.txt",   // a new file in a folder that may not be written
+        "Locked/Open.txt",  // a writable file, but its new content cannot be made beside it
+        "Missing/New.txt",  // a missing folder
+        "Top.txt/New.txt",  // a file taken for a folder
+        "Sub/",             // a folder
+        "",
+        "Open/New.txt",  // and one that opens, to show that the others are refused for their own reasons
+    };
+    fs::permissions("Locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    // Bit i of the answer is set when path i opened.
+    const int opened = run_unprivileged([&] {
+        int bits = 0;
+        for (std::size_t i = 0; i < std::size(paths); ++i)
+            if (provider_.open(paths[i], OpenMode::Write)) bits |= 1 << i;
+        return bits;
+    });
+    fs::permissions("Locked", fs::perms::owner_all);
+    EXPECT_EQ(opened, 1 << (std::size(paths) - 1));
+    EXPECT_EQ(text_of("ReadOnly.txt"), "old");
+    EXPECT_EQ(text_of("Locked/Open.txt"), "old");
+    EXPECT_EQ(entries("Locked"), std::set<std::string>{"Open.txt"});
+    EXPECT_FALSE(fs::exists("Missing"));
+}
+
+TEST_F(StdioFileProviderTest, AFullDiskLeavesTheOldFileAndNoTemporaryFile)
+{
+    const SmallFileSystem disk(64 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.refusal();
+    const fs::path old_file = disk.path() / "Old.txt";
+    write(old_file, "old");
+    disk.fill();
+    const std::set<std::string> before = entries(disk.path());
+
+    // More than the stream's buffer, so that a write itself fails; and little, so that only the flush does.
+    for (const std::string& text : {std::string(10000, 'x'), std::string("small")}) {
+        SCOPED_TRACE(text.size());
+        EXPECT_EQ(save(old_file.string(), text), false);
+        EXPECT_EQ(text_of(old_file), "old");
+        EXPECT_EQ(save((disk.path() / "New.txt").string(), text), false);
+        EXPECT_EQ(entries(disk.path()), before);
+    }
 }
 
 }  // namespace

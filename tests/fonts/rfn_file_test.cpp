@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "files/memory_file_provider.h"
+#include "files/stdio_file_provider.h"
 #include "fonts/font.h"
 #include "fonts/same_font.h"
+#include "save_faults.h"
+#include "small_file_system.h"
+#include "test_folder.h"
 
 namespace {
 
@@ -59,14 +64,12 @@ LoadResult load_bytes(Font& font, const Bytes& file)
     return {loaded, testing::internal::GetCapturedStdout()};
 }
 
-// A FileProvider over a MemoryFileProvider that counts the streams still open and can make every stream
-// accept only write_limit bytes in all.
+// A FileProvider over a MemoryFileProvider that counts the streams still open.
 class TrackingProvider final : public FileProvider
 {
 public:
     MemoryFileProvider files;
     std::int32_t open_streams = 0;
-    std::int64_t write_limit = -1;  // negative: no limit
 
     std::unique_ptr<FileStream> open(const std::string& path, std::uint32_t mode) override
     {
@@ -89,12 +92,7 @@ private:
         std::int32_t read(void* buffer, std::int32_t count) override { return inner_->read(buffer, count); }
         std::int32_t write(const void* buffer, std::int32_t count) override
         {
-            if (owner_.write_limit >= 0) {
-                count = std::int32_t(std::min<std::int64_t>(count, owner_.write_limit - written_));
-            }
-            const std::int32_t done = inner_->write(buffer, count);
-            written_ += done;
-            return done;
+            return inner_->write(buffer, count);
         }
         std::int64_t size() override { return inner_->size(); }
         std::int64_t tell() override { return inner_->tell(); }
@@ -104,7 +102,6 @@ private:
     private:
         TrackingProvider& owner_;
         std::unique_ptr<FileStream> inner_;
-        std::int64_t written_ = 0;
     };
 };
 
@@ -373,23 +370,49 @@ TEST(RfnFile, ZeroAreaCharacterOnlyFitsAnImageOfItsSize)
     }
 }
 
-TEST(RfnFile, SaveFailsOnAnyShortWrite)
+TEST(RfnFile, SaveFailsOnAnyShortWriteOrAFailedCloseAndKeepsTheOldFile)
 {
     Font font(2, 3, 2);
     MemoryFileProvider reference;
     ASSERT_TRUE(font.save("font.rfn", reference));
     const std::int64_t full = std::int64_t(reference.find("font.rfn")->size());
+    const Bytes old{'o', 'l', 'd'};
 
-    for (const std::int64_t limit :
-         {std::int64_t(0), std::int64_t(255), std::int64_t(256), std::int64_t(300), full - 1}) {
+    // Cuts in the file header, right after it, and in the first character.
+    for (const SaveFault& c : save_faults(full, {255, 256, 300})) {
+        SCOPED_TRACE(c.name);
         TrackingProvider files;
-        files.write_limit = limit;
-        EXPECT_FALSE(font.save("font.rfn", files)) << limit;
+        files.files.add("font.rfn", old);
+        files.files.set_write_faults(c.faults);
+        EXPECT_EQ(font.save("font.rfn", files), c.saves);
+        EXPECT_EQ(*files.files.find("font.rfn"), c.saves ? *reference.find("font.rfn") : old);
+        EXPECT_EQ(files.files.names(), std::vector<std::string>{"font.rfn"});
         EXPECT_EQ(files.open_streams, 0);
     }
-    TrackingProvider exact;
-    exact.write_limit = full;
-    EXPECT_TRUE(font.save("font.rfn", exact));
+}
+
+TEST(RfnFile, ASaveThatCannotReachTheDiskFails)
+{
+    StdioFileProvider stdio;
+    const TestFolder folder;
+    const std::string full = device_path(Device::Full, folder.path(), "full.rfn");
+    if (!full.empty()) {
+        EXPECT_FALSE(Font(1, 2, 2).save(full, stdio));
+    }
+
+    // One page free, and a font a little larger: the first page of it would fit.
+    const SmallFileSystem disk(64 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.refusal();
+    const Font font(1, 30, 32);
+    const Bytes old{'o', 'l', 'd'};
+    write_file_bytes(disk.path() / "old.rfn", old);
+    disk.fill(4096);
+    EXPECT_FALSE(font.save((disk.path() / "old.rfn").string(), stdio));
+    EXPECT_FALSE(font.save((disk.path() / "new.rfn").string(), stdio));
+    EXPECT_EQ(file_bytes(disk.path() / "old.rfn"), old);
+    EXPECT_EQ(entries(disk.path()), (std::set<std::string>{"filler", "old.rfn"}));
+    // The page that was free is free again: a font that fits in it saves.
+    EXPECT_TRUE(Font(1, 4, 4).save((disk.path() / "old.rfn").string(), stdio));
 }
 
 TEST(RfnFile, EveryPathClosesItsStream)

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "files/stdio_file_provider.h"
 #include "images/codec_file_adapter.h"
 #include "images/rgba_image.h"
+#include "save_faults.h"
+#include "small_file_system.h"
 #include "test_folder.h"
 
 namespace {
@@ -112,9 +116,58 @@ TEST(ImageFile, SaveFailsForAnEmptyPictureOrAnUnopenableFile)
 {
     MemoryFileProvider provider;
     EXPECT_FALSE(RgbaImage().save("empty.png", provider));
+    EXPECT_EQ(provider.find("empty.png"), nullptr);
     const TestFolder folder;
     StdioFileProvider stdio;
     EXPECT_FALSE(translucent_picture().save((folder.path() / "no such folder" / "a.png").string(), stdio));
+
+    // A picture without pixels is refused before the file is opened, so an existing file is not touched.
+    const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+    provider.add("old.png", old);
+    EXPECT_FALSE(RgbaImage().save("old.png", provider));
+    EXPECT_EQ(*provider.find("old.png"), old);
+    write_file_bytes(folder.path() / "old.png", old);
+    EXPECT_FALSE(RgbaImage().save((folder.path() / "old.png").string(), stdio));
+    EXPECT_EQ(file_bytes(folder.path() / "old.png"), old);
+    EXPECT_EQ(entries(folder.path()), std::set<std::string>{"old.png"});
+}
+
+TEST(ImageFile, AFailedWriteLeavesTheOldFile)
+{
+    MemoryFileProvider reference;
+    ASSERT_TRUE(translucent_picture().save("picture.png", reference));
+    const auto size = std::int64_t(reference.find("picture.png")->size());
+    const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+
+    for (const SaveFault& c : save_faults(size, {8})) {
+        SCOPED_TRACE(c.name);
+        MemoryFileProvider provider;
+        provider.add("picture.png", old);
+        provider.set_write_faults(c.faults);
+        EXPECT_EQ(translucent_picture().save("picture.png", provider), c.saves);
+        EXPECT_EQ(*provider.find("picture.png"), c.saves ? *reference.find("picture.png") : old);
+        EXPECT_EQ(provider.names(), std::vector<std::string>{"picture.png"});
+    }
+}
+
+TEST(ImageFile, ASaveThatCannotReachTheDiskFails)
+{
+    StdioFileProvider stdio;
+    const TestFolder folder;
+    const std::string full = device_path(Device::Full, folder.path(), "full.png");
+    if (!full.empty()) {
+        EXPECT_FALSE(translucent_picture().save(full, stdio));
+        EXPECT_TRUE(std::filesystem::is_character_file(full));
+    }
+
+    const SmallFileSystem disk(64 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.refusal();
+    const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+    write_file_bytes(disk.path() / "old.png", old);
+    disk.fill();
+    EXPECT_FALSE(translucent_picture().save((disk.path() / "old.png").string(), stdio));
+    EXPECT_EQ(file_bytes(disk.path() / "old.png"), old);
+    EXPECT_EQ(entries(disk.path()), (std::set<std::string>{"filler", "old.png"}));
 }
 
 TEST(CodecFileAdapter, SeeksFromEachOriginAndRefusesOthersWithoutMoving)

@@ -13,6 +13,7 @@
 #include "files/stdio_file_provider.h"
 #include "images/rgba_image.h"
 #include "ohf_file.h"
+#include "small_file_system.h"
 #include "test_folder.h"
 #include "tools/run_program.h"
 
@@ -179,7 +180,7 @@ TEST_F(ProgramsTest, PackConvertsAGridPictureIntoAnOhfFile)
     glyphs[8 * 0x41] = 0x01;
     EXPECT_EQ(Bytes(font.begin() + 7, font.end()), glyphs);
 
-    // An existing output file is truncated and rewritten.
+    // An existing output file is replaced.
     write("old.ohf", Bytes(5000, 0xAA));
     EXPECT_EQ(pack({"grid.png", "old.ohf"}).status, 0);
     EXPECT_EQ(read("old.ohf"), font);
@@ -221,19 +222,62 @@ TEST_F(ProgramsTest, PackReportsPicturesItCannotLoadOrConvert)
     EXPECT_EQ(files(), before) << "no output file is created";
 }
 
-TEST_F(ProgramsTest, PackReportsOutputsItCannotOpenOrWrite)
+TEST_F(ProgramsTest, PackReportsAnOutputItCannotOpen)
 {
     save_picture("grid.png", plain_grid(opaque_black));
     const ProgramRun unopened = pack({"grid.png", "no/such/folder.ohf"});
     EXPECT_EQ(unopened.out, "Could not open no/such/folder.ohf\n");
     EXPECT_EQ(unopened.status, 1);
+}
 
-    if (fs::exists("/dev/full")) {
-        fs::create_symlink("/dev/full", folder_ / "full.ohf");
-        const ProgramRun full = pack({"grid.png", "full.ohf"});
-        EXPECT_EQ(full.out, "Failed to write full.ohf\n");
-        EXPECT_EQ(full.status, 1);
+TEST_F(ProgramsTest, BothProgramsReportAFullDevice)
+{
+    const std::string device = device_path(Device::Full, folder_, "full");
+    if (device.empty()) GTEST_SKIP() << "the system has no full device";
+    save_picture("grid.png", plain_grid(opaque_black));
+    write("font.ohf", patterned_ohf());
+    fs::create_symlink(device, folder_ / "full.ohf");
+    fs::create_symlink(device, folder_ / "full.png");
+    const ProgramRun packed = pack({"grid.png", "full.ohf"});
+    EXPECT_EQ(packed.out, "Failed to write full.ohf\n");
+    EXPECT_EQ(packed.status, 1);
+    const ProgramRun unpacked = unpack({"font.ohf", "full.png"});
+    EXPECT_EQ(unpacked.out, "Failed to save full.png");
+    EXPECT_EQ(unpacked.status, 1);
+}
+
+TEST_F(ProgramsTest, AFullDiskLeavesTheOldOutputFiles)
+{
+    const SmallFileSystem disk(64 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.refusal();
+    save_picture("grid.png", plain_grid(opaque_black));
+    write("font.ohf", patterned_ohf());
+    const Bytes old{'o', 'l', 'd'};
+    write_file_bytes(disk.path() / "old.ohf", old);
+    write_file_bytes(disk.path() / "old.png", old);
+    disk.fill();
+    const auto before = entries(disk.path());
+
+    const std::string on_disk = disk.path().string() + "/";
+    struct Case
+    {
+        bool packing;
+        std::string output, out;
+    };
+    const Case cases[] = {
+        {true, on_disk + "old.ohf", "Failed to write " + on_disk + "old.ohf\n"},
+        {true, on_disk + "new.ohf", "Failed to write " + on_disk + "new.ohf\n"},
+        {false, on_disk + "old.png", "Failed to save " + on_disk + "old.png"},
+        {false, on_disk + "new.png", "Failed to save " + on_disk + "new.png"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = c.packing ? pack({"grid.png", c.output}) : unpack({"font.ohf", c.output});
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.status, 1);
     }
+    EXPECT_EQ(file_bytes(disk.path() / "old.ohf"), old);
+    EXPECT_EQ(file_bytes(disk.path() / "old.png"), old);
+    EXPECT_EQ(entries(disk.path()), before);
 }
 
 TEST_F(ProgramsTest, PackReadsOtherPictureFormatsUnderAPngName)

@@ -1,0 +1,129 @@
+#include "files/file_replacement.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+// As the kernel allows before it reports a loop.
+constexpr int max_links = 40;
+// Enough of the name to see what the temporary file is for, short enough to keep within NAME_MAX.
+constexpr std::size_t max_name_in_temporary = 64;
+constexpr int max_name_attempts = 100;
+
+// Eight characters of letters, digits, '-' and '_': 48 bits, random where the system gives random bytes.
+// The name need not be unpredictable to be safe, since the file is created only where no file of that name
+// exists; the clock, the process and a count keep it unlikely to be taken all the same.
+std::string random_letters()
+{
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    static std::uint64_t count = 0;
+    std::uint64_t bits = 0;
+    if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != ssize_t(sizeof bits)) {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        bits = std::uint64_t(now) * 0x9E3779B97F4A7C15u ^ (std::uint64_t(getpid()) << 24) ^ ++count;
+    }
+    std::string text(8, ' ');
+    for (char& c : text) {
+        c = letters[bits & 63];
+        bits >>= 6;
+    }
+    return text;
+}
+
+// What the symbolic link at path holds; nothing when it cannot be read.
+std::optional<std::string> read_link(const std::string& path, std::size_t expected_length)
+{
+    // Some file systems report a length of 0 for their links, so the buffer grows until the text fits.
+    std::string text(expected_length + 1, '\0');
+    for (;;) {
+        const ssize_t length = readlink(path.c_str(), text.data(), text.size());
+        if (length < 0) return std::nullopt;
+        if (std::size_t(length) < text.size()) {
+            text.resize(std::size_t(length));
+            return text;
+        }
+        text.resize(text.size() * 2);
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> follow_links(std::string path)
+{
+    for (int hop = 0; hop <= max_links; ++hop) {
+        struct stat status;
+        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+        std::optional<std::string> link = read_link(path, std::size_t(status.st_size));
+        if (!link || link->empty()) return std::nullopt;
+        // "a/b" -> "a/", "/b" -> "/", "b" -> "": a relative link is read from the folder holding it.
+        if (link->front() != '/') *link = path.substr(0, path.rfind('/') + 1) + *link;
+        path = std::move(*link);
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<FileReplacement> FileReplacement::create(const std::string& target,
+                                                         const struct stat* existing, int& descriptor)
+{
+    descriptor = -1;
+    const std::size_t cut = target.rfind('/');
+    const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : target.substr(0, cut);
+    const std::string name = cut == std::string::npos ? target : target.substr(cut + 1);
+    if (name.empty()) return nullptr;
+    // A hidden name beside the target, in the same folder so that the rename cannot cross file systems.
+    const std::string stem = target.substr(0, cut == std::string::npos ? 0 : cut + 1) + "." +
+                             name.substr(0, max_name_in_temporary) + ".";
+
+    std::string temporary;
+    for (int attempt = 0; attempt < max_name_attempts && descriptor < 0; ++attempt) {
+        temporary = stem + random_letters();
+        // A new file is created with 0666 so that the umask (and a folder's default access list) apply as
+        // they would to the file itself; a replacement is made private until it has the old file's bits.
+        descriptor =
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existing ? 0600 : 0666);
+        if (descriptor < 0 && errno != EEXIST) return nullptr;
+    }
+    if (descriptor < 0) return nullptr;
+    std::unique_ptr<FileReplacement> replacement(new FileReplacement(target, temporary, folder));
+    if (existing) {
+        // Only a privileged process may give the file to another owner; otherwise the group is kept where
+        // the process belongs to it, and else the new file stays the process's own. The owner goes before
+        // the bits, since a change of owner clears the set-user-ID and set-group-ID bits.
+        if (existing->st_uid != geteuid() || existing->st_gid != getegid()) {
+            const bool given = fchown(descriptor, existing->st_uid, existing->st_gid) == 0 ||
+                               fchown(descriptor, uid_t(-1), existing->st_gid) == 0;
+            static_cast<void>(given);
+        }
+        if (fchmod(descriptor, existing->st_mode & 07777) != 0) {
+            ::close(descriptor);
+            descriptor = -1;
+            return nullptr;
+        }
+    }
+    return replacement;
+}
+
+FileReplacement::~FileReplacement()
+{
+    if (!committed_) unlink(temporary_.c_str());
+}
+
+bool FileReplacement::commit()
+{
+    committed_ = std::rename(temporary_.c_str(), target_.c_str()) == 0;
+    if (!committed_) return false;
+    const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        // A failure here leaves the new content in place; only its survival of a crash is less certain.
+        static_cast<void>(fsync(folder));
+        ::close(folder);
+    }
+    return true;
+}
