@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 #include <cstdint>
 #include <memory>
 #include <string>
