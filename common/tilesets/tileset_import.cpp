@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 
+#include "files/stdio_file_provider.h"
 #include "tilesets/tile_lookup.h"
 #include "tilesets/tileset.h"
 
 namespace {
+
+constexpr std::int32_t picture_tile_side = 16;
 
 // Copies the cell of tile size whose top-left pixel is (left, top) out of picture into cell, which has the
 // tile size; what lies beyond the picture's right or bottom edge is opaque black.
@@ -61,4 +65,29 @@ bool Tileset::build_from_image(const RgbaImage& picture, std::int32_t tile_width
     }
     *this = std::move(built);
     return true;
+}
+
+bool Tileset::import_image_file(const std::string& path, FileProvider& provider)
+{
+    RgbaImage picture;
+    if (!picture.load(path, provider)) return false;
+    if (picture.width() % picture_tile_side != 0 || picture.height() % picture_tile_side != 0) return false;
+    // Whole cells only, so no padding, and every cell is kept: tiles numbered row by row.
+    return build_from_image(picture, picture_tile_side, picture_tile_side, true);
+}
+
+bool Tileset::insert_image_file_tiles(std::int32_t index, const std::string& path)
+{
+    // Tiles of 16 x 16 among tiles of another size would break the one tile size of the tileset.
+    if (tile_width_ != picture_tile_side || tile_height_ != picture_tile_side) return false;
+    Tileset imported;
+    if (!imported.import_image_file(path, default_file_provider)) return false;
+    tiles_.insert(tiles_.begin() + index, std::make_move_iterator(imported.tiles_.begin()),
+                  std::make_move_iterator(imported.tiles_.end()));
+    return true;
+}
+
+bool Tileset::append_image_file_tiles(const std::string& path)
+{
+    return insert_image_file_tiles(get_num_tiles(), path);
 }

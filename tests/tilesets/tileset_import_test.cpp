@@ -5,7 +5,10 @@
 #include <limits>
 #include <random>
 
+#include "files/memory_file_provider.h"
+#include "files/stdio_file_provider.h"
 #include "pixel_at.h"
+#include "test_folder.h"
 #include "tilesets/same_tileset.h"
 #include "tilesets/tileset.h"
 
@@ -147,6 +150,90 @@ TEST(BuildFromImage, RefusesTileSidesBelowOneAndTilesTooLargeForMemory)
     EXPECT_EQ(tileset.get_num_tiles(), 0);
     EXPECT_EQ(tileset.get_tile_width(), 5);
     EXPECT_EQ(tileset.get_tile_height(), 3);
+}
+
+// The 16 x 16 cell (column, row) of picture.
+RgbaImage cell_of(const RgbaImage& picture, std::int32_t column, std::int32_t row)
+{
+    RgbaImage cell(16, 16, opaque_black);
+    cell.set_blend_mode(BlendMode::Replace);
+    cell.blit(picture, -16 * column, -16 * row);
+    return cell;
+}
+
+TEST(ImportImageFile, CutsTheCellsRowByRow)
+{
+    MemoryFileProvider files;
+    const RgbaImage picture = patterned(48, 32, 9);
+    ASSERT_TRUE(picture.save("picture.png", files));
+
+    Tileset tileset = marked_tileset();
+    tileset.set_tile_size(32, 8, false);
+    ASSERT_TRUE(tileset.import_image_file("picture.png", files));
+    EXPECT_EQ(tileset.get_tile_width(), 16);
+    EXPECT_EQ(tileset.get_tile_height(), 16);
+    ASSERT_EQ(tileset.get_num_tiles(), 6);
+    // Tile 3 is the left cell of the second row.
+    EXPECT_EQ(at(tileset.get_tile(3).get_image(), 0, 0), (Rgba{0, 16, 9, 255}));
+    for (std::int32_t i = 0; i < 6; ++i) {
+        EXPECT_TRUE(tileset.get_tile(i).get_image().equals(cell_of(picture, i % 3, i / 3))) << i;
+        EXPECT_EQ(tileset.get_tile(i).get_name(), "") << i;
+    }
+}
+
+TEST(ImportImageFile, RefusedPicturesLeaveTheTilesetUnchanged)
+{
+    MemoryFileProvider files;
+    ASSERT_TRUE(patterned(40, 32).save("40x32.png", files));
+    ASSERT_TRUE(patterned(32, 8).save("32x8.png", files));
+    files.add("not a picture.png", {'n', 'o'});
+    for (const char* name : {"40x32.png", "32x8.png", "not a picture.png", "missing.png"}) {
+        SCOPED_TRACE(name);
+        Tileset tileset = marked_tileset();
+        EXPECT_FALSE(tileset.import_image_file(name, files));
+        expect_same_tileset(tileset, marked_tileset());
+    }
+}
+
+TEST(ImportImageFile, InsertAndAppendPlaceTheCellsAmongTheTiles)
+{
+    const TestFolder folder;
+    const std::string pq = (folder.path() / "pq.png").string();
+    const std::string odd = (folder.path() / "odd.png").string();
+    const RgbaImage picture = patterned(32, 16, 5);
+    ASSERT_TRUE(picture.save(pq, default_file_provider));
+    ASSERT_TRUE(patterned(20, 16).save(odd, default_file_provider));
+    const RgbaImage p = cell_of(picture, 0, 0), q = cell_of(picture, 1, 0);
+
+    Tileset inserted = marked_tileset();
+    ASSERT_TRUE(inserted.insert_image_file_tiles(1, pq));
+    Tileset expected = marked_tileset();
+    expected.insert_tiles(1, 2);
+    expected.get_tile(1).get_image() = p;
+    expected.get_tile(2).get_image() = q;
+    expect_same_tileset(inserted, expected);
+
+    Tileset appended = marked_tileset();
+    ASSERT_TRUE(appended.append_image_file_tiles(pq));
+    expected = marked_tileset();
+    expected.append_tiles(2);
+    expected.get_tile(3).get_image() = p;
+    expected.get_tile(4).get_image() = q;
+    expect_same_tileset(appended, expected);
+
+    Tileset other_size = marked_tileset();
+    other_size.set_tile_size(8, 8, false);
+    const Tileset other_size_before = other_size;
+    EXPECT_FALSE(other_size.insert_image_file_tiles(0, pq));
+    EXPECT_FALSE(other_size.append_image_file_tiles(pq));
+    expect_same_tileset(other_size, other_size_before);
+
+    for (const std::string& path : {odd, (folder.path() / "missing.png").string()}) {
+        Tileset tileset = marked_tileset();
+        EXPECT_FALSE(tileset.insert_image_file_tiles(0, path));
+        EXPECT_FALSE(tileset.append_image_file_tiles(path));
+        expect_same_tileset(tileset, marked_tileset());
+    }
 }
 
 }  // namespace
