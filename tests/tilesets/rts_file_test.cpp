@@ -7,9 +7,9 @@
 #include <string>
 
 #include "files/memory_file_provider.h"
-#include "tilesets/file_bytes.h"
 #include "tilesets/same_tileset.h"
 #include "tilesets/tileset.h"
+#include "tilesets/tileset_files.h"
 
 namespace {
 
@@ -71,9 +71,7 @@ void add_segment(Bytes& file, std::uint16_t x1, std::uint16_t y1, std::uint16_t 
 
 bool load_bytes(Tileset& tileset, const Bytes& file)
 {
-    MemoryFileProvider files;
-    files.add("tiles.rts", file);
-    return tileset.load("tiles.rts", files);
+    return read_bytes(tileset, &Tileset::load, file);
 }
 
 Bytes saved_bytes(const Tileset& tileset)
@@ -266,14 +264,7 @@ TEST(RtsFile, EveryTruncationFailsAndChangesNothing)
     add_block(file, {.name = "last"});
 
     // Among the prefixes: cut inside a name, inside a per-pixel map and inside a segment list.
-    for (std::size_t length = 0; length < file.size(); ++length) {
-        Tileset tileset = marked_tileset();
-        ASSERT_FALSE(load_bytes(tileset, Bytes(file.begin(), file.begin() + std::ptrdiff_t(length))))
-            << length;
-        expect_same_tileset(tileset, marked_tileset());
-    }
-    Tileset tileset;
-    EXPECT_TRUE(load_bytes(tileset, file));
+    expect_every_truncation_refused(&Tileset::load, file);
 }
 
 // A tileset of random tile size, pixels, fields, names and segments, all of which the file holds.
