@@ -57,16 +57,24 @@ std::uint64_t hash_picture(const RgbaImage& picture)
 
 }  // namespace
 
-TileLookup::TileLookup(const Tileset& tileset) : tileset_(tileset)
+TileLookup::TileLookup(const Tileset& tileset) : tileset_(tileset), slots_(16)
 {
     update();
 }
 
+std::size_t TileLookup::slot_of(std::uint64_t hash) const
+{
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = std::size_t(hash) & mask;
+    while (slots_[slot].first != -1 && slots_[slot].hash != hash)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
 std::int32_t TileLookup::find(const RgbaImage& picture) const
 {
-    const auto chain = chains_.find(hash_picture(picture));
-    if (chain == chains_.end()) return -1;
-    for (std::int32_t index = chain->second.first; index != -1; index = next_[std::size_t(index)]) {
+    const Slot& slot = slots_[slot_of(hash_picture(picture))];
+    for (std::int32_t index = slot.first; index != -1; index = next_[std::size_t(index)]) {
         if (tileset_.get_tile(index).get_image().equals(picture)) return index;
     }
     return -1;
@@ -76,11 +84,19 @@ void TileLookup::update()
 {
     for (auto index = static_cast<std::int32_t>(next_.size()); index < tileset_.get_num_tiles(); ++index) {
         next_.push_back(-1);
-        const auto [chain, added] =
-            chains_.try_emplace(hash_picture(tileset_.get_tile(index).get_image()), Chain{index, index});
-        if (!added) {
-            next_[std::size_t(chain->second.last)] = index;
-            chain->second.last = index;
+        const std::uint64_t hash = hash_picture(tileset_.get_tile(index).get_image());
+        Slot& slot = slots_[slot_of(hash)];
+        if (slot.first != -1) {
+            next_[std::size_t(slot.last)] = index;
+            slot.last = index;
+            continue;
+        }
+        slot = Slot{hash, index, index};
+        if (++used_ * 2 <= slots_.size()) continue;
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& moved : old) {
+            if (moved.first != -1) slots_[slot_of(moved.hash)] = moved;
         }
     }
 }

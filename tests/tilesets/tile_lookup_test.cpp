@@ -61,4 +61,26 @@ TEST(TileLookup, UpdateIndexesAppendedTiles)
     EXPECT_EQ(lookup.find(RgbaImage(4, 4, opaque_black)), 0);
 }
 
+TEST(TileLookup, ManyTilesAgreeWithASearchInOrder)
+{
+    // 1000 tiles of 300 different pictures, so that the table grows and many pictures repeat.
+    Tileset tileset;
+    tileset.set_tile_size(2, 1, false);
+    tileset.append_tiles(1000);
+    const auto picture = [](std::int32_t value) {
+        return RgbaImage(2, 1, Rgba{std::uint8_t(value), std::uint8_t(value >> 8), 0, 255});
+    };
+    for (std::int32_t i = 0; i < 1000; ++i)
+        tileset.get_tile(i).get_image() = picture(i * 7 % 300);
+
+    const TileLookup lookup(tileset);
+    for (std::int32_t value = 0; value < 400; ++value) {
+        std::int32_t first = -1;
+        for (std::int32_t i = 0; i < 1000 && first == -1; ++i) {
+            if (tileset.get_tile(i).get_image().equals(picture(value))) first = i;
+        }
+        ASSERT_EQ(lookup.find(picture(value)), first) << value;
+    }
+}
+
 }  // namespace
