@@ -88,10 +88,12 @@ public:
     [[nodiscard]] bool insert_image_file_tiles(std::int32_t index, const std::string& path);
     [[nodiscard]] bool append_image_file_tiles(const std::string& path);
     // Replaces the tiles with those of a ".vsp" file (vsp_file.cpp): 16 x 16 palette indices, raw or
-    // run-length coded; index 0 is transparent black.
+    // run-length coded; index 0 is transparent black. A run reaching past the last index is cut there. False
+    // when the file cannot be opened or ends before the tiles its header announces.
     [[nodiscard]] bool import_vsp(const std::string& path, FileProvider& provider);
     // Replaces the tiles with those of a column-ordered tile file (column_tile_file.cpp): version 20, format
-    // 2 (three bytes a pixel) or 4 and 6 (indices into the built-in 256-colour palette).
+    // 2 (three bytes a pixel) or 4 and 6 (indices into the built-in 256-colour palette). False when the file
+    // cannot be opened, has any other version or format, or ends before the tiles its header announces.
     [[nodiscard]] bool import_column_tile_file(const std::string& path, FileProvider& provider);
 
 private:
