@@ -1,7 +1,7 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "tilesets/tileset.h"
@@ -23,8 +23,23 @@ public:
     void update();
 
 private:
+    // The indexed tiles of one hash: the first and the last of them. first is -1 in an empty slot.
+    struct Slot
+    {
+        std::uint64_t hash = 0;
+        std::int32_t first = -1;
+        std::int32_t last = -1;
+    };
+
+    // The slot of hash, or the empty slot where it would go.
+    [[nodiscard]] std::size_t slot_of(std::uint64_t hash) const;
+
     const Tileset& tileset_;
-    std::int32_t indexed_ = 0;
-    // Hash of a picture's size and bytes -> indices of the tiles with that hash, ascending.
-    std::unordered_map<std::uint64_t, std::vector<std::int32_t>> tiles_by_hash_;
+    // An open-addressed table of the hashes of a picture's size and bytes, probed linearly from the hash's
+    // low bits; its size is a power of two, and at most half of it is used.
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+    // For each indexed tile, the next higher index with the same hash, or -1; its size is the number of
+    // tiles indexed.
+    std::vector<std::int32_t> next_;
 };
