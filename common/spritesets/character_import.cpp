@@ -95,15 +95,6 @@ constexpr std::array<RawDirection, 8> raw_directions = {{
     {"NorthWest", {15, 16, 17, 16, 15, 18, 19, 18}},
 }};
 
-// What an import appends, built apart so that a failing import changes nothing.
-struct Imported
-{
-    std::int32_t frame_width = 0;
-    std::int32_t frame_height = 0;
-    std::vector<RgbaImage> images;
-    std::vector<SpriteDirection> directions;
-};
-
 std::unique_ptr<FileStream> open_for_reading(const std::string& path)
 {
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -130,7 +121,7 @@ Rgba colour_16(std::uint16_t c)
 }
 
 // count transparent-black pictures of width x height; false when they cannot be allocated.
-bool make_pictures(Imported& imported, std::uint16_t count)
+bool make_pictures(SpritesetParts& imported, std::uint16_t count)
 {
     imported.images.resize(count);
     for (RgbaImage& image : imported.images) {
@@ -207,7 +198,7 @@ void decode_16(const std::vector<std::uint8_t>& data, PixelSink& sink)
 // encode the frames' pixels (max_pixels_of gives the most pixels a data length can encode), so that a
 // hostile header fails before anything of its size is allocated.
 template <typename MaxPixels>
-bool read_data(ByteReader& in, Imported& imported, std::uint16_t frame_count, MaxPixels max_pixels_of,
+bool read_data(ByteReader& in, SpritesetParts& imported, std::uint16_t frame_count, MaxPixels max_pixels_of,
                std::vector<std::uint8_t>& data)
 {
     const std::uint32_t length = in.u32();
@@ -259,7 +250,7 @@ std::vector<SpriteFrame> frames_of(const std::vector<Command>& commands)
 
 // Reads the four scripts and appends the eight directions built from them.
 bool read_scripts(ByteReader& in, const std::array<std::int32_t, script_count>& starting_frames,
-                  Imported& imported)
+                  SpritesetParts& imported)
 {
     std::array<std::vector<SpriteFrame>, script_count> frames;
     for (std::size_t s = 0; s < script_count; ++s) {
@@ -274,7 +265,7 @@ bool read_scripts(ByteReader& in, const std::array<std::int32_t, script_count>& 
     return true;
 }
 
-bool read_raw(ByteReader& in, const Palette& palette, Imported& imported)
+bool read_raw(ByteReader& in, const Palette& palette, SpritesetParts& imported)
 {
     imported.frame_width = raw_width;
     imported.frame_height = raw_height;
@@ -297,7 +288,7 @@ bool read_raw(ByteReader& in, const Palette& palette, Imported& imported)
 }
 
 // The part of both run-length headers before the layouts differ: identifier, width, height, unused bytes.
-bool read_size(ByteReader& in, Imported& imported)
+bool read_size(ByteReader& in, SpritesetParts& imported)
 {
     in.skip(1);
     imported.frame_width = in.u16();
@@ -306,7 +297,7 @@ bool read_size(ByteReader& in, Imported& imported)
     return in.ok();
 }
 
-bool read_paletted(ByteReader& in, const Palette& palette, Imported& imported)
+bool read_paletted(ByteReader& in, const Palette& palette, SpritesetParts& imported)
 {
     if (!read_size(in, imported)) return false;
     const std::uint16_t frame_count = in.u16();
@@ -324,7 +315,7 @@ bool read_paletted(ByteReader& in, const Palette& palette, Imported& imported)
     return in.ok() && read_scripts(in, starting_frames, imported);
 }
 
-bool read_16(ByteReader& in, Imported& imported)
+bool read_16(ByteReader& in, SpritesetParts& imported)
 {
     if (!read_size(in, imported)) return false;
     std::array<std::int32_t, script_count> starting_frames{};
@@ -360,7 +351,7 @@ bool Spriteset::import_character(const std::string& character_path, const std::s
     file->seek(0);
 
     ByteReader in(*file);
-    Imported imported;
+    SpritesetParts imported;
     bool read = false;
     switch (layout) {
         case raw_layout: read = read_raw(in, palette, imported); break;

@@ -6,13 +6,24 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "images/rgba_image.h"
+#include "spritesets/spriteset.h"
 
 // The eight compass names in the order of their numbers: direction_number and the default direction names
 // of the older .rss versions.
 inline constexpr std::array<std::string_view, 8> compass_names = {
     "north", "northeast", "east", "southeast", "south", "southwest", "west", "northwest",
+};
+
+// What a load or an import builds apart, to take it on only when the whole file has been read.
+struct SpritesetParts
+{
+    std::int32_t frame_width = 0;
+    std::int32_t frame_height = 0;
+    std::vector<RgbaImage> images;
+    std::vector<SpriteDirection> directions;
 };
 
 // Makes image a new width x height image of colour under BlendMode::Blend. False, with image unchanged,

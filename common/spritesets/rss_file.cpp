@@ -83,22 +83,13 @@ Header read_header(ByteReader& in)
     return header;
 }
 
-// What a load builds before it takes the place of the spriteset's contents.
-struct Contents
-{
-    std::int32_t frame_width = 0;
-    std::int32_t frame_height = 0;
-    std::vector<RgbaImage> images;
-    std::vector<SpriteDirection> directions;
-};
-
-std::uint64_t image_bytes(const Contents& contents)
+std::uint64_t image_bytes(const SpritesetParts& contents)
 {
     return std::uint64_t(contents.frame_width) * std::uint64_t(contents.frame_height) * 4;
 }
 
 // Reads one frame-size image into image. Its bytes are known to be in the file before it is allocated.
-bool read_image(ByteReader& in, const Contents& contents, RgbaImage& image)
+bool read_image(ByteReader& in, const SpritesetParts& contents, RgbaImage& image)
 {
     return in.can_read(image_bytes(contents)) &&
            make_filled_image(image, contents.frame_width, contents.frame_height) &&
@@ -111,7 +102,7 @@ std::string default_name(std::size_t index)
                                         : "extra " + std::to_string(index);
 }
 
-bool read_version1(ByteReader& in, Contents& contents)
+bool read_version1(ByteReader& in, SpritesetParts& contents)
 {
     constexpr std::int32_t count = version1_directions * version1_frames;
     if (!in.can_read(count * image_bytes(contents))) return false;
@@ -129,7 +120,7 @@ bool read_version1(ByteReader& in, Contents& contents)
     return true;
 }
 
-bool read_version2(ByteReader& in, std::uint16_t direction_count, Contents& contents)
+bool read_version2(ByteReader& in, std::uint16_t direction_count, SpritesetParts& contents)
 {
     ImagePool pool;
     RgbaImage picture;
@@ -159,7 +150,7 @@ bool read_version2(ByteReader& in, std::uint16_t direction_count, Contents& cont
 }
 
 bool read_version3(ByteReader& in, std::uint16_t image_count, std::uint16_t direction_count,
-                   Contents& contents)
+                   SpritesetParts& contents)
 {
     if (!in.can_read(image_count * image_bytes(contents))) return false;
     contents.images.resize(image_count);
@@ -221,7 +212,7 @@ bool Spriteset::load(const std::string& path, FileProvider& provider)
         header.frame_width == 0 || header.frame_height == 0)
         return false;
 
-    Contents contents;
+    SpritesetParts contents;
     contents.frame_width = header.frame_width;
     contents.frame_height = header.frame_height;
     bool read = false;
