@@ -1,0 +1,18 @@
+// The allocation probe of this test program, which the tests of hostile files use.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "allocation_probe_definitions.h"
+
+namespace {
+
+TEST(AllocationProbe, NotesTheLargestAllocation)
+{
+    reset_largest_allocation();
+    const std::vector<char> small(100), large(5000);
+    EXPECT_EQ(largest_allocation(), 5000u);
+}
+
+}  // namespace
