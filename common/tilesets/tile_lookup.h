@@ -23,8 +23,17 @@ public:
     void update();
 
 private:
+    // The first and the last of the indexed tiles with one hash.
+    struct Chain
+    {
+        std::int32_t first;
+        std::int32_t last;
+    };
+
     const Tileset& tileset_;
-    std::int32_t indexed_ = 0;
-    // Hash of a picture's size and bytes -> indices of the tiles with that hash, ascending.
-    std::unordered_map<std::uint64_t, std::vector<std::int32_t>> tiles_by_hash_;
+    // Hash of a picture's size and bytes -> the tiles with that hash.
+    std::unordered_map<std::uint64_t, Chain> chains_;
+    // For each indexed tile, the next higher index with the same hash, or -1; its size is the number of
+    // tiles indexed.
+    std::vector<std::int32_t> next_;
 };

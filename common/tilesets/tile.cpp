@@ -1,0 +1,3 @@
+#include "tilesets/tile.h"
+
+Tile::Tile(std::int32_t width, std::int32_t height) : image_(width, height, opaque_black) {}
