@@ -71,12 +71,13 @@ public:
     [[nodiscard]] bool save_to_stream(FileStream& stream) const;
 
     // Imports (tileset_import.cpp and one source file per foreign format). Each answers false with the
-    // tileset unchanged.
+    // tileset unchanged. Those that replace the tiles with 16 x 16 ones (import_image_file, import_vsp,
+    // import_column_tile_file) also set the tile size to 16 x 16, so that it stays the size of every tile.
     //
     // Cuts picture into tile_width x tile_height cells, row by row from the top left, the picture padded
     // with opaque black on the right and bottom to whole cells. The tileset is replaced by one tile per cell,
     // or, unless keep_duplicates, one per distinct cell in the order of first appearance (pixels compared
-    // byte for byte). False when a side is below 1.
+    // byte for byte). False when a side is below 1, or when a tile of that size cannot be allocated.
     bool build_from_image(const RgbaImage& picture, std::int32_t tile_width, std::int32_t tile_height,
                           bool keep_duplicates);
     // Replaces the tiles with the 16 x 16 cells of a picture file whose sides are multiples of 16, numbered

@@ -1,0 +1,93 @@
+// Tilesets cut out of pictures: build_from_image, import_image_file and the insert and append forms.
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <new>
+#include <stdexcept>
+
+#include "files/stdio_file_provider.h"
+#include "tilesets/tile_lookup.h"
+#include "tilesets/tileset.h"
+
+namespace {
+
+constexpr std::int32_t picture_tile_side = 16;
+
+// Copies the cell of tile size whose top-left pixel is (left, top) out of picture into cell, which has the
+// tile size; what lies beyond the picture's right or bottom edge is opaque black.
+void copy_cell(const RgbaImage& picture, std::int64_t left, std::int64_t top, RgbaImage& cell)
+{
+    const std::int64_t width = cell.width();
+    const std::int64_t copied = std::clamp<std::int64_t>(picture.width() - left, 0, width);
+    Rgba* to = cell.pixels();
+    for (std::int64_t y = 0; y < cell.height(); ++y, to += width) {
+        std::int64_t done = 0;
+        if (copied > 0 && top + y < picture.height()) {
+            const Rgba* from = picture.pixels() + (top + y) * picture.width() + left;
+            std::memcpy(to, from, std::size_t(copied) * sizeof(Rgba));
+            done = copied;
+        }
+        std::fill(to + done, to + width, opaque_black);
+    }
+}
+
+}  // namespace
+
+bool Tileset::build_from_image(const RgbaImage& picture, std::int32_t tile_width, std::int32_t tile_height,
+                               bool keep_duplicates)
+{
+    if (tile_width < 1 || tile_height < 1) return false;
+    const std::int64_t columns = (std::int64_t(picture.width()) + tile_width - 1) / tile_width;
+    const std::int64_t rows = (std::int64_t(picture.height()) + tile_height - 1) / tile_height;
+
+    // Built apart and moved into place: the picture may be one of this tileset's own tiles, and a tile size
+    // too large to allocate leaves the tileset as it was.
+    Tileset built;
+    built.tile_width_ = tile_width;
+    built.tile_height_ = tile_height;
+    try {
+        TileLookup lookup(built);
+        RgbaImage cell(tile_width, tile_height, opaque_black);
+        for (std::int64_t row = 0; row < rows; ++row) {
+            for (std::int64_t column = 0; column < columns; ++column) {
+                copy_cell(picture, column * tile_width, row * tile_height, cell);
+                if (!keep_duplicates && lookup.find(cell) != -1) continue;
+                built.tiles_.emplace_back(0, 0);
+                built.tiles_.back().get_image() = cell;
+                lookup.update();
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+    *this = std::move(built);
+    return true;
+}
+
+bool Tileset::import_image_file(const std::string& path, FileProvider& provider)
+{
+    RgbaImage picture;
+    if (!picture.load(path, provider)) return false;
+    if (picture.width() % picture_tile_side != 0 || picture.height() % picture_tile_side != 0) return false;
+    // Whole cells only, so no padding, and every cell is kept: tiles numbered row by row.
+    return build_from_image(picture, picture_tile_side, picture_tile_side, true);
+}
+
+bool Tileset::insert_image_file_tiles(std::int32_t index, const std::string& path)
+{
+    // Tiles of 16 x 16 among tiles of another size would break the one tile size of the tileset.
+    if (tile_width_ != picture_tile_side || tile_height_ != picture_tile_side) return false;
+    Tileset imported;
+    if (!imported.import_image_file(path, default_file_provider)) return false;
+    tiles_.insert(tiles_.begin() + index, std::make_move_iterator(imported.tiles_.begin()),
+                  std::make_move_iterator(imported.tiles_.end()));
+    return true;
+}
+
+bool Tileset::append_image_file_tiles(const std::string& path)
+{
+    return insert_image_file_tiles(get_num_tiles(), path);
+}
