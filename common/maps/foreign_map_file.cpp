@@ -94,7 +94,8 @@ bool ends_in_vsp(const std::string& name)
 {
     if (name.size() < 4) return false;
     std::string end = name.substr(name.size() - 4);
-    std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(end.begin(), end.end(), end.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return end == ".vsp";
 }
 
@@ -132,7 +133,8 @@ bool read_layout_4(ByteReader& in, const std::string& tileset_path, FileProvider
     MapLayer foreground(width, height);
     if (!read_grid(in, background.get_tiles()) || !read_grid(in, foreground.get_tiles())) return false;
     if (!read_tileset(tileset_path, provider, map.tileset)) return false;
-    if (!names_tiles(background.get_tiles(), map.tileset) || !names_tiles(foreground.get_tiles(), map.tileset))
+    if (!names_tiles(background.get_tiles(), map.tileset) ||
+        !names_tiles(foreground.get_tiles(), map.tileset))
         return false;
 
     const std::int32_t empty = map.tileset.get_num_tiles();
@@ -150,11 +152,11 @@ bool read_layout_4(ByteReader& in, const std::string& tileset_path, FileProvider
     map.start_y = le16(&header[layout_4_start_y]);
     map.start_number = layout_4_start_number;
     switch (header[layout_4_start_layer]) {
-    case 1:
-    case 2: map.start_layer = 1; break;
-    case 0:
-    case 3: map.start_layer = 0; break;
-    default: break;
+        case 1:
+        case 2: map.start_layer = 1; break;
+        case 0:
+        case 3: map.start_layer = 0; break;
+        default: break;
     }
     return true;
 }
@@ -207,7 +209,8 @@ bool decompress(WordReader& words, std::span<std::int32_t> cells)
         if (!words.next(value)) return false;
         const std::size_t run = std::max<std::size_t>(word & 0xFF, 1);
         const std::size_t end = i + std::min(run, cells.size() - i);
-        std::fill(cells.begin() + std::ptrdiff_t(i), cells.begin() + std::ptrdiff_t(end), std::int32_t(value));
+        std::fill(cells.begin() + std::ptrdiff_t(i), cells.begin() + std::ptrdiff_t(end),
+                  std::int32_t(value));
         i = end;
     }
     return true;

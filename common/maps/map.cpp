@@ -98,7 +98,8 @@ bool Map::build_from_image(const RgbaImage& picture, std::int32_t tile_width, st
         std::int32_t* cell = layer.get_tiles().data();
         for (std::int64_t row = 0; row < rows; ++row) {
             for (std::int64_t col = 0; col < cols; ++col) {
-                const Rgba* from = padded.pixels() + std::size_t(row * tile_height) * std::size_t(padded_width) +
+                const Rgba* from = padded.pixels() +
+                                   std::size_t(row * tile_height) * std::size_t(padded_width) +
                                    std::size_t(col * tile_width);
                 for (std::int32_t y = 0; y < tile_height; ++y) {
                     std::memcpy(block.pixels() + std::size_t(y) * std::size_t(tile_width),
@@ -161,7 +162,8 @@ void Map::prune_tiles(const std::vector<bool>* candidates)
     for (std::int32_t t = 0; t < count; ++t) {
         removed_below[std::size_t(t)] = removed;
         const Tile& tile = tileset_.get_tile(t);
-        const bool animates = tile.get_delay() > 0 && tile.get_next_tile() >= 0 && tile.get_next_tile() < count;
+        const bool animates =
+            tile.get_delay() > 0 && tile.get_next_tile() >= 0 && tile.get_next_tile() < count;
         const bool keep = animates || used[std::size_t(t)] || (candidates && !(*candidates)[std::size_t(t)]);
         if (!keep) {
             ++removed;
@@ -383,7 +385,8 @@ std::int32_t Map::find_area(std::int32_t x, std::int32_t y, std::int32_t layer) 
     return -1;
 }
 
-void Map::set_area_rect(std::int32_t index, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
+void Map::set_area_rect(std::int32_t index, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                        std::int32_t y2)
 {
     MapArea& area = areas_[std::size_t(index)];
     area.x1 = std::min(x1, x2);

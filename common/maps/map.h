@@ -49,10 +49,10 @@ public:
 
     // Replaces the tileset with the tile_width x tile_height cells of picture (padded with opaque black to
     // whole cells; without keep_duplicates only the first of equal cells becomes a tile), and the layers with
-    // one layer of one cell per picture cell, naming the first tile equal to it. Empties the first, second and
-    // third texts and destroys every entity; the start, the map flag, the indexed texts and the areas stay.
-    // False, with the map unchanged, when a tile side is below 1 or the padded picture would be wider or
-    // higher than 2^31 - 1 pixels.
+    // one layer of one cell per picture cell, naming the first tile equal to it. Empties the first, second
+    // and third texts and destroys every entity; the start, the map flag, the indexed texts and the areas
+    // stay. False, with the map unchanged, when a tile side is below 1 or the padded picture would be wider
+    // or higher than 2^31 - 1 pixels.
     [[nodiscard]] bool build_from_image(const RgbaImage& picture, std::int32_t tile_width,
                                         std::int32_t tile_height, bool keep_duplicates);
 
@@ -162,9 +162,15 @@ public:
     void swap_layers(std::int32_t a, std::int32_t b);
 
     // Entities.
-    [[nodiscard]] std::int32_t get_num_entities() const { return static_cast<std::int32_t>(entities_.size()); }
+    [[nodiscard]] std::int32_t get_num_entities() const
+    {
+        return static_cast<std::int32_t>(entities_.size());
+    }
     [[nodiscard]] MapEntity& get_entity(std::int32_t index) { return *entities_[std::size_t(index)]; }
-    [[nodiscard]] const MapEntity& get_entity(std::int32_t index) const { return *entities_[std::size_t(index)]; }
+    [[nodiscard]] const MapEntity& get_entity(std::int32_t index) const
+    {
+        return *entities_[std::size_t(index)];
+    }
     // Appends entity (which must not be null); the map owns it.
     void add_entity(std::unique_ptr<MapEntity> entity);
     // Destroys entity index; later ones move down by one.
@@ -183,7 +189,8 @@ public:
     // The first area on layer whose rectangle holds (x, y), edges included; -1 when none.
     [[nodiscard]] std::int32_t find_area(std::int32_t x, std::int32_t y, std::int32_t layer) const;
     // Stores the rectangle with ordered corners; the layer, number and text stay.
-    void set_area_rect(std::int32_t index, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+    void set_area_rect(std::int32_t index, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                       std::int32_t y2);
 
 private:
     void prune_tiles(const std::vector<bool>* candidates);

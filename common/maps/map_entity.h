@@ -65,7 +65,10 @@ public:
     {
         return extra_texts_[std::size_t(index)];
     }
-    void set_extra_text(std::int32_t index, std::string text) { extra_texts_[std::size_t(index)] = std::move(text); }
+    void set_extra_text(std::int32_t index, std::string text)
+    {
+        extra_texts_[std::size_t(index)] = std::move(text);
+    }
 
 private:
     std::string first_text_;

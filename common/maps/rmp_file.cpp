@@ -264,11 +264,11 @@ bool fits_file(const Map& map)
         std::size_t(map.get_num_areas()) > max_items) {
         return false;
     }
-    const std::string* texts[] = {&map.get_first_text(),     &map.get_second_text(),
-                                  &map.get_third_text(),     &map.get_indexed_text(0),
-                                  &map.get_indexed_text(1),  &map.get_indexed_text(2),
-                                  &map.get_indexed_text(3)};
-    if (!std::all_of(std::begin(texts), std::end(texts), [](const std::string* text) { return text_fits(*text); }))
+    const std::string* texts[] = {
+        &map.get_first_text(),    &map.get_second_text(),   &map.get_third_text(),   &map.get_indexed_text(0),
+        &map.get_indexed_text(1), &map.get_indexed_text(2), &map.get_indexed_text(3)};
+    if (!std::all_of(std::begin(texts), std::end(texts),
+                     [](const std::string* text) { return text_fits(*text); }))
         return false;
     for (std::int32_t i = 0; i < map.get_num_layers(); ++i) {
         const MapLayer& layer = map.get_layer(i);
@@ -433,7 +433,8 @@ bool Map::load(const std::string& path, FileProvider& provider)
 
 bool Map::save(const std::string& path, FileProvider& provider)
 {
-    if (start_layer_ >= 0 && start_layer_ < get_num_layers()) layers_[std::size_t(start_layer_)].set_flag_b(false);
+    if (start_layer_ >= 0 && start_layer_ < get_num_layers())
+        layers_[std::size_t(start_layer_)].set_flag_b(false);
     if (!fits_file(*this)) return false;
 
     const std::unique_ptr<FileStream> stream = provider.open(path, OpenMode::Write);
@@ -456,9 +457,15 @@ bool Map::save(const std::string& path, FileProvider& provider)
     out.zeros(header_reserved);
 
     const std::string none;
-    const std::array<const std::string*, 9> texts = {&none,           &first_text_,      &none,
-                                                     &second_text_,   &third_text_,      &indexed_texts_[0],
-                                                     &indexed_texts_[1], &indexed_texts_[2], &indexed_texts_[3]};
+    const std::array<const std::string*, 9> texts = {&none,
+                                                     &first_text_,
+                                                     &none,
+                                                     &second_text_,
+                                                     &third_text_,
+                                                     &indexed_texts_[0],
+                                                     &indexed_texts_[1],
+                                                     &indexed_texts_[2],
+                                                     &indexed_texts_[3]};
     for (const std::string* text : texts)
         write_text(out, *text);
 
