@@ -36,6 +36,7 @@
 
 #include "files/byte_reader.h"
 #include "files/file_provider.h"
+#include "maps/cell_grid.h"
 #include "maps/map.h"
 
 namespace {
@@ -111,16 +112,6 @@ bool names_tiles(std::span<const std::int32_t> values, const Tileset& tileset)
                        [&](std::int32_t value) { return value < tileset.get_num_tiles(); });
 }
 
-// Reads count 2-byte cells as one block into cells.
-bool read_grid(ByteReader& in, std::span<std::int32_t> cells)
-{
-    std::vector<std::uint8_t> bytes(cells.size() * 2);
-    if (!in.bytes(bytes.data(), bytes.size())) return false;
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        cells[i] = le16(bytes.data() + 2 * i);
-    return true;
-}
-
 bool read_layout_4(ByteReader& in, const std::string& tileset_path, FileProvider& provider, ForeignMap& map)
 {
     std::array<std::uint8_t, layout_4_header_size> header;
@@ -129,9 +120,12 @@ bool read_layout_4(ByteReader& in, const std::string& tileset_path, FileProvider
     const std::uint16_t height = le16(&header[layout_4_height]);
     if (!in.can_read(std::uint64_t(width) * height * 4)) return false;
 
-    MapLayer background(width, height);
-    MapLayer foreground(width, height);
-    if (!read_grid(in, background.get_tiles()) || !read_grid(in, foreground.get_tiles())) return false;
+    const std::size_t cell_count = std::size_t(width) * height;
+    std::vector<std::int32_t> background_cells, foreground_cells;
+    if (!read_cells(in, cell_count, background_cells) || !read_cells(in, cell_count, foreground_cells))
+        return false;
+    MapLayer background(width, height, std::move(background_cells));
+    MapLayer foreground(width, height, std::move(foreground_cells));
     if (!read_tileset(tileset_path, provider, map.tileset)) return false;
     if (!names_tiles(background.get_tiles(), map.tileset) ||
         !names_tiles(foreground.get_tiles(), map.tileset))

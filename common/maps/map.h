@@ -94,7 +94,7 @@ public:
     // are written as their low bits (positions, area corners, layer and area numbers, cells: 16; start layer
     // and start number: 8), and texts up to their first zero byte. False, before the file is opened, for a
     // map the file cannot hold: more than 255 layers, more than 65535 entities or areas, a layer side of 0 or
-    // above 4096, a text of 65536 bytes or more, more than 2^32 - 1 segments in a layer, or a tileset that
+    // above 4096, a text of 65536 bytes or more, or a tileset that
     // Tileset::fits_file() refuses. False also when the file cannot be opened or a write or the close fails.
     [[nodiscard]] bool save(const std::string& path, FileProvider& provider);
 

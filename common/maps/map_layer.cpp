@@ -19,6 +19,12 @@ MapLayer::MapLayer(std::int32_t width, std::int32_t height)
     resize(width, height);
 }
 
+MapLayer::MapLayer(std::int32_t width, std::int32_t height, std::vector<std::int32_t> cells)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), tiles_(std::move(cells))
+{
+    tiles_.resize(std::size_t(width_) * std::size_t(height_), 0);
+}
+
 void MapLayer::resize(std::int32_t width, std::int32_t height)
 {
     width = std::max(width, 0);

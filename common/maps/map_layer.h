@@ -20,6 +20,9 @@ public:
     MapLayer() = default;
     // The defaults above with a width x height grid of zeros; a negative side counts as 0.
     MapLayer(std::int32_t width, std::int32_t height);
+    // The defaults above with a width x height grid of the given cells, row-major; cells is cut or padded
+    // with zeros to width * height.
+    MapLayer(std::int32_t width, std::int32_t height, std::vector<std::int32_t> cells);
 
     void set_name(std::string name) { name_ = std::move(name); }
     [[nodiscard]] const std::string& get_name() const { return name_; }

@@ -44,13 +44,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "files/byte_reader.h"
 #include "files/file_provider.h"
+#include "maps/cell_grid.h"
 #include "maps/map.h"
 
 namespace {
@@ -124,9 +124,7 @@ bool skip_text(ByteReader& in)
     return in.ok() && in.skip(length);
 }
 
-// One layer into layer. cells is a staging buffer kept from layer to layer, so that each grid is read as
-// one block.
-bool read_layer(ByteReader& in, MapLayer& layer, std::vector<std::uint8_t>& cells)
+bool read_layer(ByteReader& in, MapLayer& layer)
 {
     const std::uint16_t width = in.u16();
     const std::uint16_t height = in.u16();
@@ -142,17 +140,12 @@ bool read_layer(ByteReader& in, MapLayer& layer, std::vector<std::uint8_t>& cell
 
     std::string name;
     if (!read_text(in, name)) return false;
-    const std::size_t cell_count = std::size_t(width) * height;
-    if (!in.can_read(cell_count * 2)) return false;
-    cells.resize(cell_count * 2);
-    if (!in.bytes(cells.data(), cells.size())) return false;
+    std::vector<std::int32_t> cells;
+    if (!read_cells(in, std::size_t(width) * height, cells)) return false;
     if (!in.can_read(std::uint64_t(segment_count) * segment_size)) return false;
 
-    layer = MapLayer(width, height);
+    layer = MapLayer(width, height, std::move(cells));
     layer.set_name(std::move(name));
-    std::int32_t* tile = layer.get_tiles().data();
-    for (std::size_t i = 0; i < cell_count; ++i)
-        tile[i] = std::int32_t(cells[2 * i]) | std::int32_t(cells[2 * i + 1]) << 8;
     layer.set_flag_a((flags & flag_a_clear) == 0);
     layer.set_flag_b((flags & flag_b_set) != 0);
     layer.set_flag_c(flag_c);
@@ -257,7 +250,8 @@ void write_text(ByteWriter& out, const std::string& text)
 }
 
 // Whether the file can hold map: every count, size and length within its field and within what load
-// accepts. Values cut to their fields (positions, numbers, cells) do not count.
+// accepts. Values cut to their fields (positions, numbers, cells) do not count, and a segment count, held in
+// an int, always fits its 32 bits.
 bool fits_file(const Map& map)
 {
     if (std::size_t(map.get_num_layers()) > max_layers || std::size_t(map.get_num_entities()) > max_items ||
@@ -273,8 +267,7 @@ bool fits_file(const Map& map)
     for (std::int32_t i = 0; i < map.get_num_layers(); ++i) {
         const MapLayer& layer = map.get_layer(i);
         if (layer.get_width() < 1 || layer.get_width() > max_side || layer.get_height() < 1 ||
-            layer.get_height() > max_side || !text_fits(layer.get_name()) ||
-            std::uint64_t(layer.get_segments().segment_count()) > std::numeric_limits<std::uint32_t>::max()) {
+            layer.get_height() > max_side || !text_fits(layer.get_name())) {
             return false;
         }
     }
@@ -296,7 +289,7 @@ bool fits_file(const Map& map)
     return map.get_tileset().fits_file();
 }
 
-void write_layer(ByteWriter& out, const MapLayer& layer, std::vector<std::uint8_t>& cells)
+void write_layer(ByteWriter& out, const MapLayer& layer)
 {
     out.u16(static_cast<std::uint16_t>(layer.get_width()));
     out.u16(static_cast<std::uint16_t>(layer.get_height()));
@@ -314,13 +307,7 @@ void write_layer(ByteWriter& out, const MapLayer& layer, std::vector<std::uint8_
     out.zeros(layer_reserved);
     write_text(out, layer.get_name());
 
-    const std::span<const std::int32_t> tiles = layer.get_tiles();
-    cells.resize(tiles.size() * 2);
-    for (std::size_t i = 0; i < tiles.size(); ++i) {
-        cells[2 * i] = static_cast<std::uint8_t>(tiles[i]);
-        cells[2 * i + 1] = static_cast<std::uint8_t>(tiles[i] >> 8);
-    }
-    out.bytes(cells.data(), cells.size());
+    write_cells(out, layer.get_tiles());
 
     for (std::int32_t i = 0; i < segments.segment_count(); ++i) {
         const Segment& segment = segments.get_segment(i);
@@ -387,9 +374,8 @@ bool Map::load(const std::string& path, FileProvider& provider)
     // Each layer takes at least its block, a name length and one cell; each entity and area its block.
     if (!in.can_read(header.layer_count * 34u)) return false;
     std::vector<MapLayer> layers(header.layer_count);
-    std::vector<std::uint8_t> cells;
     for (MapLayer& layer : layers) {
-        if (!read_layer(in, layer, cells)) return false;
+        if (!read_layer(in, layer)) return false;
     }
 
     if (!in.can_read(header.entity_count * entity_block_size)) return false;
@@ -469,9 +455,8 @@ bool Map::save(const std::string& path, FileProvider& provider)
     for (const std::string* text : texts)
         write_text(out, *text);
 
-    std::vector<std::uint8_t> cells;
     for (const MapLayer& layer : layers_)
-        write_layer(out, layer, cells);
+        write_layer(out, layer);
     for (const std::unique_ptr<MapEntity>& entity : entities_)
         write_entity(out, *entity);
     for (const MapArea& area : areas_)

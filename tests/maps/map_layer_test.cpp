@@ -31,6 +31,9 @@ TEST(MapLayer, NewLayersHaveTheDefaults)
     EXPECT_EQ(layer.get_rate_y(), 0.0f);
     EXPECT_EQ(layer.get_segments().segment_count(), 0);
 
+    EXPECT_EQ(rows_of(MapLayer(2, 2, {1, 2, 3})), (Rows{{1, 2}, {3, 0}}));
+    EXPECT_EQ(rows_of(MapLayer(1, 1, {4, 5})), (Rows{{4}}));
+
     // Negative sides count as 0, so the grid never disagrees with the size.
     const MapLayer negative(-3, 2);
     EXPECT_EQ(negative.get_width(), 0);
