@@ -57,18 +57,18 @@ namespace {
 
 constexpr std::array<char, 4> rmp_signature{'.', 'r', 'm', 'p'};
 constexpr std::uint16_t rmp_version = 1;
-constexpr std::uint64_t header_reserved = 234;
+constexpr std::size_t header_reserved = 234;
 constexpr std::uint16_t written_text_count = 9;
 constexpr std::uint16_t max_side = 4096;
 constexpr std::size_t max_layers = 255;
 constexpr std::size_t max_items = 65535;
 constexpr std::size_t max_text = 65535;
-constexpr std::uint64_t layer_reserved = 3;
+constexpr std::size_t layer_reserved = 3;
 constexpr std::uint64_t segment_size = 16;
 constexpr std::uint64_t entity_block_size = 16;
-constexpr std::uint64_t entity_reserved = 8;
-constexpr std::uint64_t kind_two_reserved = 16;
-constexpr std::uint64_t area_reserved = 4;
+constexpr std::size_t entity_reserved = 8;
+constexpr std::size_t kind_two_reserved = 16;
+constexpr std::size_t area_reserved = 4;
 constexpr std::uint16_t kind_two_code = 1;
 constexpr std::uint16_t kind_three_code = 2;
 constexpr std::uint16_t flag_a_clear = 1;
@@ -89,6 +89,15 @@ struct Header
     bool map_flag = false;
 };
 
+// Reads past count reserved bytes. They are read rather than skipped, because a skip moves a buffered
+// stream's position and makes it read again from the file.
+template <std::size_t count>
+bool ignore(ByteReader& in)
+{
+    std::array<std::uint8_t, count> reserved;
+    return in.bytes(reserved.data(), count);
+}
+
 Header read_header(ByteReader& in)
 {
     Header header;
@@ -105,7 +114,7 @@ Header read_header(ByteReader& in)
     header.text_count = in.u16();
     header.area_count = in.u16();
     header.map_flag = in.u8() != 0;
-    in.skip(header_reserved);
+    ignore<header_reserved>(in);
     return header;
 }
 
@@ -135,7 +144,7 @@ bool read_layer(ByteReader& in, MapLayer& layer)
     const float rate_y = in.f32();
     const std::uint32_t segment_count = in.u32();
     const bool flag_c = in.u8() != 0;
-    in.skip(layer_reserved);
+    ignore<layer_reserved>(in);
     if (!in.ok() || width == 0 || height == 0 || width > max_side || height > max_side) return false;
 
     std::string name;
@@ -180,7 +189,7 @@ bool read_kind_two_texts(ByteReader& in, KindTwoEntity& entity)
         if (!read_text(in, text)) return false;
         entity.set_extra_text(i, std::move(text));
     }
-    return in.ok() && in.skip(kind_two_reserved);
+    return in.ok() && ignore<kind_two_reserved>(in);
 }
 
 // One entity block and what follows it. True with a null entity for a block of another kind, which stands
@@ -191,7 +200,7 @@ bool read_entity(ByteReader& in, std::unique_ptr<MapEntity>& entity)
     const std::uint16_t y = in.u16();
     const std::uint16_t layer = in.u16();
     const std::uint16_t kind = in.u16();
-    in.skip(entity_reserved);
+    ignore<entity_reserved>(in);
     if (!in.ok()) return false;
 
     if (kind == kind_two_code) {
@@ -222,7 +231,7 @@ bool read_area(ByteReader& in, MapArea& area)
     const std::uint16_t y2 = in.u16();
     area.layer = in.u16();
     area.number = in.u16();
-    in.skip(area_reserved);
+    ignore<area_reserved>(in);
     if (!in.ok()) return false;
     area.x1 = std::min(x1, x2);
     area.x2 = std::max(x1, x2);
