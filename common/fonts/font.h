@@ -60,7 +60,9 @@ public:
     // (cell_width + 1) x cell_height, its pixels written with the shape writer over transparent black (so
     // every read pixel turns opaque) and its last column left transparent black; the other codes keep their
     // images. False, with the font unchanged, when the sheet cannot be loaded through provider, is narrower
-    // than 20 * (cell_width + 1) or lower than 5 * (cell_height + 1), or a cell side is below 1.
+    // than 20 * (cell_width + 1) or lower than 5 * (cell_height + 1), or a cell side is negative. A side of
+    // 0 is allowed: cells 0 wide give images of 1 x cell_height, all transparent black, and cells 0 high
+    // give images of (cell_width + 1) x 0.
     [[nodiscard]] bool import_sheet(const std::string& path, std::int32_t cell_width,
                                     std::int32_t cell_height, FileProvider& provider);
     // Recolours every character with a vertical gradient over the tallest character's height m, aligned to
