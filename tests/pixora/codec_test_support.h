@@ -60,7 +60,7 @@ public:
         position_ += n;
         return std::int32_t(n);
     }
-    bool seek(std::int32_t offset, std::int32_t origin) override
+    bool seek(std::int64_t offset, std::int32_t origin) override
     {
         if (!seekable_) return false;
         const std::int64_t base = origin == 0   ? 0
@@ -70,7 +70,7 @@ public:
         position_ = std::size_t(base + offset);
         return true;
     }
-    std::int32_t tell() override { return seekable_ ? std::int32_t(position_) : -1; }
+    std::int64_t tell() override { return seekable_ ? std::int64_t(position_) : -1; }
 
     const Bytes& bytes() const { return bytes_; }
     std::size_t position() const { return position_; }
