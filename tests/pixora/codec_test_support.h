@@ -167,6 +167,33 @@ inline void expect_refused_small(const Bytes& bytes, const std::string& what)
     EXPECT_LT(largest_allocation(), std::size_t(1) << 20) << what;
 }
 
+// Little-endian fields of BMP and TGA files built in a test.
+inline void put_u16(Bytes& out, std::uint32_t v)
+{
+    out.push_back(std::uint8_t(v));
+    out.push_back(std::uint8_t(v >> 8));
+}
+
+inline void put_u32(Bytes& out, std::uint32_t v)
+{
+    put_u16(out, v & 0xFFFF);
+    put_u16(out, v >> 16);
+}
+
+// The fixtures' base picture, 5x3, with its translucent last row.
+inline const std::vector<Rgba> base_alpha = {
+    {255, 0, 0, 255},     {0, 255, 0, 255},  {0, 0, 255, 255},    {255, 255, 255, 255}, {0, 0, 0, 255},
+    {128, 128, 128, 255}, {12, 34, 56, 255}, {200, 100, 50, 255}, {60, 120, 180, 255},  {250, 251, 252, 255},
+    {90, 80, 70, 128},    {255, 255, 0, 64}, {0, 255, 255, 0},    {255, 0, 255, 200},   {17, 34, 51, 1}};
+
+// pixels with every alpha 255.
+inline std::vector<Rgba> opaque(std::vector<Rgba> pixels)
+{
+    for (Rgba& c : pixels)
+        c.alpha = 255;
+    return pixels;
+}
+
 // PNG pieces for files built in a test.
 // Appends bytes (a loop of push_back: GCC 12 warns wrongly about insert with a brace list).
 inline void append(Bytes& out, std::initializer_list<std::uint8_t> bytes)
