@@ -1,8 +1,8 @@
 #pragma once
 
 // Helpers of the codec tests: a PixFile over bytes in memory, the fixtures, decoding into plain pixels,
-// PNG chunks built in a test, and the largest allocation the process made (counted in pixora_test.cpp,
-// which replaces the global operator new of the test program).
+// PNG chunks built in a test, and the largest allocation the process made (allocation_probe.h, whose
+// operator new pixora_test.cpp puts in place).
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_probe.h"
 #include "images/rgba.h"
 #include "pixora.h"
 
@@ -154,9 +155,6 @@ inline void expect_every_prefix_refused(const Bytes& bytes, const std::string& n
     EXPECT_EQ(output, "") << name;
 }
 
-// The largest single allocation through operator new since the last reset.
-std::size_t largest_allocation();
-void reset_largest_allocation();
 
 // bytes decode to null, silently, without any allocation of a megabyte or more; what names the case.
 inline void expect_refused_small(const Bytes& bytes, const std::string& what)
