@@ -55,8 +55,6 @@ Bytes without_gap(const Bytes& bmp)
     return out;
 }
 
-constexpr Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
-
 TEST(BmpCodec, ReadsTheFixtures)
 {
     struct Case
@@ -69,13 +67,8 @@ TEST(BmpCodec, ReadsTheFixtures)
         {"bmp32.bmp", base_alpha},          // bit fields with alpha
         {"bmp8.bmp", opaque(base_alpha)},   // a palette of 13 entries
     };
-    for (const Case& c : cases) {
-        const auto decoded = decode(fixture(c.name));
-        ASSERT_TRUE(decoded) << c.name;
-        EXPECT_EQ(decoded->width, 5) << c.name;
-        EXPECT_EQ(decoded->height, 3) << c.name;
-        EXPECT_EQ(decoded->pixels, c.pixels) << c.name;
-    }
+    for (const Case& c : cases)
+        expect_fixture_pixels(c.name, 5, 3, c.pixels);
 }
 
 TEST(BmpCodec, ReadsRowsStoredTopRowFirst)

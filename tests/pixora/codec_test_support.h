@@ -128,6 +128,17 @@ inline Bytes fixture(const std::string& name)
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
+// The fixture name decodes to width x height pixels.
+inline void expect_fixture_pixels(const char* name, std::int32_t width, std::int32_t height,
+                                  const std::vector<Rgba>& pixels)
+{
+    const auto decoded = decode(fixture(name));
+    ASSERT_TRUE(decoded) << name;
+    EXPECT_EQ(decoded->width, width) << name;
+    EXPECT_EQ(decoded->height, height) << name;
+    EXPECT_EQ(decoded->pixels, pixels) << name;
+}
+
 inline Bytes prefix(const Bytes& bytes, std::size_t length)
 {
     return Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(length));
@@ -154,7 +165,6 @@ inline void expect_every_prefix_refused(const Bytes& bytes, const std::string& n
     });
     EXPECT_EQ(output, "") << name;
 }
-
 
 // bytes decode to null, silently, without any allocation of a megabyte or more; what names the case.
 inline void expect_refused_small(const Bytes& bytes, const std::string& what)
@@ -183,6 +193,9 @@ inline const std::vector<Rgba> base_alpha = {
     {255, 0, 0, 255},     {0, 255, 0, 255},  {0, 0, 255, 255},    {255, 255, 255, 255}, {0, 0, 0, 255},
     {128, 128, 128, 255}, {12, 34, 56, 255}, {200, 100, 50, 255}, {60, 120, 180, 255},  {250, 251, 252, 255},
     {90, 80, 70, 128},    {255, 255, 0, 64}, {0, 255, 255, 0},    {255, 0, 255, 200},   {17, 34, 51, 1}};
+
+inline constexpr Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255},
+    white{255, 255, 255, 255};
 
 // pixels with every alpha 255.
 inline std::vector<Rgba> opaque(std::vector<Rgba> pixels)

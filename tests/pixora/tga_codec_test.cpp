@@ -23,8 +23,6 @@ Bytes tga_file(std::uint8_t image_type, std::uint16_t width, std::uint16_t heigh
     return out;
 }
 
-constexpr Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
-
 TEST(TgaCodec, ReadsTheFixtures)
 {
     struct Case
@@ -37,13 +35,8 @@ TEST(TgaCodec, ReadsTheFixtures)
         {"tga24_rle.tga", opaque(base_alpha)}, {"tga32.tga", base_alpha},
         {"tga32_rle.tga", base_alpha},         {"tga_palette.tga", opaque(base_alpha)},  // bottom row first
     };
-    for (const Case& c : cases) {
-        const auto decoded = decode(fixture(c.name));
-        ASSERT_TRUE(decoded) << c.name;
-        EXPECT_EQ(decoded->width, 5) << c.name;
-        EXPECT_EQ(decoded->height, 3) << c.name;
-        EXPECT_EQ(decoded->pixels, c.pixels) << c.name;
-    }
+    for (const Case& c : cases)
+        expect_fixture_pixels(c.name, 5, 3, c.pixels);
 }
 
 TEST(TgaCodec, ReadsRowsInEitherOrderAndRightToLeft)
