@@ -93,7 +93,7 @@ using PixAllocate = std::uint8_t* (*)(void* context, std::int32_t width, std::in
 // Reads a picture from file as PixOpenImageFromFile does, straight into memory that the caller provides:
 // once the header has been read and checked against the limits and the file's size, allocate is called, at
 // most once, with context, and the pixels are decoded into what it returns. True when the whole picture was
-// read; on false the memory, if allocate was called, holds unspecified bytes. pixel_format must be
+// read; on false the memory, if allocate was called, holds whatever had been decoded. pixel_format must be
 // PixPixelRgba8. Besides that memory the codec needs only its decoders' row buffers and look-ahead.
 PIXORA_API bool PixReadImageFromFile(PixFile* file, std::uint32_t format, std::uint32_t pixel_format,
                                      PixAllocate allocate, void* context);
