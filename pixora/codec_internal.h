@@ -1,7 +1,7 @@
 #pragma once
 
 // Internal to pixora: the picture type, the reader over a PixFile that every decoder uses, and the decoders
-// and the encoder, one source file per library they hand the work to (BMP and TGA are read here).
+// and the encoder, one source file per library they hand the work to (stb_image for BMP and TGA).
 
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,8 @@
 // Every decoded picture is 8-bit RGBA, rows top to bottom. A corrupt, truncated or unrecognised file gives
 // null (or false), never a crash or a message. A file that is no picture the codec knows is refused after
 // its first 18 bytes, however long it is. The codec reads a file as its decoder needs the bytes, never the
-// whole of it first, and only as far as the picture goes.
+// whole of it first, and only as far as the picture goes (a run-length TGA up to 127 bytes further, which
+// its decoder reads ahead).
 //
 // A picture wider or higher than 65535, or of more than 2^28 pixels, is refused from its header before any
 // pixel memory is allocated, and so is one larger than the rest of the file could hold. The file's size is
@@ -24,6 +25,10 @@
 // - BMP: uncompressed and bit fields, 1 to 32 bits per pixel (not run-length), with headers of 12, 40, 56,
 //   108 and 124 bytes; the pixel data starts where the header's offset says, whatever lies between.
 // - TGA: true-colour, grey and colour-mapped, uncompressed and run-length.
+//
+// PNG, JPEG and GIF are decoded straight into the picture's memory. The decoder of BMP and TGA allocates a
+// picture of its own, which is copied into that memory and released at once: a BMP or TGA load holds two
+// copies of the pixels at its peak, the others one.
 
 #include <cstdint>
 
@@ -92,9 +97,11 @@ using PixAllocate = std::uint8_t* (*)(void* context, std::int32_t width, std::in
 
 // Reads a picture from file as PixOpenImageFromFile does, straight into memory that the caller provides:
 // once the header has been read and checked against the limits and the file's size, allocate is called, at
-// most once, with context, and the pixels are decoded into what it returns. True when the whole picture was
-// read; on false the memory, if allocate was called, holds whatever had been decoded. pixel_format must be
-// PixPixelRgba8. Besides that memory the codec needs only its decoders' row buffers and look-ahead.
+// most once, with context, and the pixels are decoded into what it returns (a BMP or TGA is decoded whole
+// first and then copied there). True when the whole picture was read; on false the memory, if allocate was
+// called, holds whatever had been decoded. pixel_format must be PixPixelRgba8. Besides that memory the codec
+// needs its decoders' row buffers and look-ahead, and for BMP and TGA the decoder's own copy of the picture,
+// released before the call returns.
 PIXORA_API bool PixReadImageFromFile(PixFile* file, std::uint32_t format, std::uint32_t pixel_format,
                                      PixAllocate allocate, void* context);
 

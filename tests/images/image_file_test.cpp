@@ -2,7 +2,7 @@
 
 //
 // This program replaces the global operator new (allocation_probe.h), so that a load can be shown to hold one
-// copy of the pixels at a time.
+// copy of the pixels at a time (two for BMP and TGA).
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -352,29 +352,43 @@ TEST(ImageFile, AFifoOrADeviceWithoutEndUnderAPngNameIsRefused)
     EXPECT_GT(written, 0);
 }
 
-TEST(ImageFile, ALoadHoldsOneCopyOfThePixels)
+TEST(ImageFile, ALoadHoldsOneCopyOfThePixelsAndTwoForBmpAndTga)
 {
-    // A 2048x2048 PNG (16 MiB of pixels from a small file), and a 1024x1024 32-bit BMP (4 MiB).
+    // A 2048x2048 PNG (16 MiB of pixels from a small file), a 1024x1024 32-bit BMP and a 1024x1024 24-bit
+    // run-length TGA of 32 KiB (4 MiB of pixels each).
     MemoryFileProvider files;
     ASSERT_TRUE(RgbaImage(2048, 2048, Rgba{1, 2, 3, 4}).save("large.png", files));
     Bytes bmp = bmp24_header(1024, 1024, 54);
     bmp[28] = 32;
     bmp.resize(54 + std::size_t(1024) * 1024 * 4, 0x80);
     files.add("large.bmp", bmp);
+    Bytes tga{0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 24, 0};
+    for (int packet = 0; packet < 1024 * 1024 / 128; ++packet) {
+        for (const std::uint8_t byte : {0xFF, 30, 20, 10})  // 128 pixels of one colour
+            tga.push_back(byte);
+    }
+    files.add("large.tga", tga);
     struct Case
     {
         const char* name;
         std::size_t pixel_bytes;
+        std::size_t copies;
     };
-    for (const Case& c :
-         {Case{"large.png", std::size_t(2048) * 2048 * 4}, Case{"large.bmp", std::size_t(1024) * 1024 * 4}}) {
+    // PNG, JPEG and GIF are decoded into the image's memory; BMP and TGA, whose decoder allocates its own
+    // picture, into that one first, which is copied and released.
+    const Case cases[] = {
+        {"large.png", std::size_t(2048) * 2048 * 4, 1},
+        {"large.bmp", std::size_t(1024) * 1024 * 4, 2},
+        {"large.tga", std::size_t(1024) * 1024 * 4, 2},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RgbaImage image;
         reset_largest_allocation();
         ASSERT_TRUE(image.load(c.name, files));
         EXPECT_EQ(std::size_t(image.width()) * std::size_t(image.height()) * 4, c.pixel_bytes);
-        // One copy and the decoder's small buffers; two copies would be twice as much.
-        EXPECT_LE(peak_allocation(), c.pixel_bytes + c.pixel_bytes / 10);
+        // The copies and the decoder's small buffers; one copy more would be a whole picture more.
+        EXPECT_LE(peak_allocation(), c.copies * c.pixel_bytes + c.pixel_bytes / 10);
         EXPECT_GE(peak_allocation(), c.pixel_bytes);
     }
 }
