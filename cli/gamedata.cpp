@@ -1,0 +1,69 @@
+// The command line of gamedata, parsed with CLI11.
+
+#include <CLI/CLI.hpp>
+
+#include "commands.h"
+
+namespace {
+
+const char* const tileset_help = "the companion tileset of a foreign map (.vsp by its name, else .rts)";
+const char* const palette_help = "the 768-byte palette of a character file";
+
+}  // namespace
+
+int run_gamedata(int argc, char** argv)
+{
+    CLI::App app{"Inspects, converts and draws the files of the game-data library: fonts (.rfn), tilesets "
+                 "(.rts, .vsp, column-ordered tile files), spritesets (.rss, character files), maps (.rmp, "
+                 "foreign maps) and pictures.",
+                 "gamedata"};
+    app.require_subcommand(1);
+    app.footer("Run 'gamedata COMMAND --help' for a command's options; man gamedata for the whole story.");
+
+    InfoOptions info;
+    CLI::App* info_command = app.add_subcommand("info", "Print what each file holds");
+    info_command->add_option("files", info.files, "the files to read")->required();
+    info_command->add_flag("--json", info.json, "print one JSON array of one object per file");
+    info_command->add_option("--tileset", info.companions.tileset, tileset_help);
+    info_command->add_option("--palette", info.companions.palette,
+                             "the palette of character files (without it, their colours read as black)");
+
+    ConvertOptions convert;
+    CLI::App* convert_command = app.add_subcommand(
+        "convert", "Convert IN to OUT, whose format its name gives (.rfn, .rts, .rss, .rmp or .png)");
+    convert_command->add_option("IN", convert.input, "the file to read")->required();
+    convert_command->add_option("OUT", convert.output, "the file to write")->required();
+    convert_command->add_option("--tile", convert.tile, "WxH: the tiles a picture is cut into (16x16)");
+    convert_command->add_flag("--keep-duplicates", convert.keep_duplicates,
+                              "keep a tile for every cell of the picture, equal ones too");
+    convert_command->add_option("--frame", convert.frame, "WxH: the frames of a sprite sheet");
+    convert_command->add_option("--transparent", convert.transparent,
+                                "RRGGBB: the colour of a sprite sheet made transparent (FF00FF)");
+    convert_command->add_option("--cell", convert.cell, "WxH: the cells of a character sheet");
+    convert_command->add_option("--gradient", convert.gradient,
+                                "TOP,BOTTOM: colours RRGGBB[AA] of a vertical gradient laid over the font");
+    convert_command->add_option("--layout", convert.layout,
+                                "directions, column or row: how a spriteset is laid out in a picture (directions)");
+    convert_command->add_option("--tileset", convert.companions.tileset, tileset_help);
+    convert_command->add_option("--palette", convert.companions.palette, palette_help);
+
+    RenderOptions render;
+    CLI::App* render_command =
+        app.add_subcommand("render", "Draw a map, tileset, spriteset or font as the PNG picture OUT");
+    render_command->add_option("IN", render.input, "the file to draw")->required();
+    render_command->add_option("OUT", render.output, "the picture to write, a name ending in .png")->required();
+    render_command->add_option("--layer", render.layer, "N: draw only layer N of a map (from 0)");
+    render_command->add_option("--columns", render.columns, "N: tiles or characters in a row of the sheet (16)");
+    render_command->add_option("--tileset", render.companions.tileset, tileset_help);
+    render_command->add_option("--palette", render.companions.palette, palette_help);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // Help answers 0; every other fault of the command line is a failure, whatever CLI11's own code.
+        return app.exit(error) == 0 ? 0 : 1;
+    }
+    if (*info_command) return run_info(info);
+    if (*convert_command) return run_convert(convert);
+    return run_render(render);
+}
