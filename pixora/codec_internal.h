@@ -1,7 +1,7 @@
 #pragma once
 
 // Internal to pixora: the picture type, the reader over a PixFile that every decoder uses, and the decoders
-// and the encoder, one source file per library they hand the work to.
+// and the encoder, one source file per library they hand the work to (stb_image for BMP and TGA).
 
 #include <cstddef>
 #include <cstdint>
@@ -51,9 +51,10 @@ private:
     std::unique_ptr<std::uint8_t[]> pixels_;  // null for a picture without pixels
 };
 
-// Reads a PixFile from its position at the time of construction, with a small look-ahead so that the
-// format can be recognised from the first bytes without seeking back. Nothing here allocates except peek
-// and measure, so the decoders may call read and skip from inside a library's callbacks.
+// Reads a PixFile from its position at the time of construction, with a look-ahead so that the format can
+// be recognised from the first bytes without seeking back, and so that a file of unknown size can be shown
+// to hold enough bytes before they are used. Nothing here allocates except peek and holds, so the decoders
+// may call read and skip from inside a library's callbacks.
 class Input
 {
 public:
@@ -64,26 +65,66 @@ public:
     std::size_t peek(std::size_t count, const std::uint8_t** data);
     // Reads up to count bytes; returns how many were read. Fewer means the file ended or failed.
     std::size_t read(void* buffer, std::size_t count);
-    // Consumes up to count bytes; false when the file ended first.
+    // Consumes up to count bytes, seeking past them when the file can; false when the file ended first.
     bool skip(std::uint64_t count);
-    // Finds out how many bytes are left: from the file's size when it can seek (it then returns to where
-    // it was), otherwise by reading the rest of it into memory. Call it once, before remaining.
+    // Finds the file's size where it can, by seeking to the end and back. Call it once, after the format
+    // has been recognised and before holds.
     void measure();
-    // Bytes from the position to the end of the file, as found by measure (0 before it).
-    [[nodiscard]] std::uint64_t remaining() const;
-    // Reads the rest of the file (after measure); false when it cannot be held or comes up short.
-    [[nodiscard]] bool read_rest(std::vector<std::uint8_t>& bytes);
+    // Whether at least count more bytes follow the position. From the size when it is known; otherwise the
+    // bytes are read ahead into the look-ahead until there are count of them or the file ends, so that the
+    // memory this takes never exceeds what the file really delivered.
+    [[nodiscard]] bool holds(std::uint64_t count);
+    // Bytes consumed since construction.
+    [[nodiscard]] std::uint64_t consumed() const { return consumed_; }
 
 private:
     std::size_t read_file(std::uint8_t* buffer, std::size_t count);
+    // Reads ahead until the look-ahead holds count bytes or the file ends; returns how many it holds.
+    std::size_t fill(std::size_t count);
 
     PixFile& file_;
     std::vector<std::uint8_t> buffer_;  // bytes read ahead, the unconsumed ones from head_
     std::size_t head_ = 0;
     std::uint64_t consumed_ = 0;        // bytes handed out by read and skip
-    std::optional<std::uint64_t> end_;  // consumed_ at the end of the file, once measured
+    std::optional<std::uint64_t> end_;  // consumed_ at the end of the file, once measured and known
+    bool seekable_ = false;             // measured, and the file can seek
     bool failed_ = false;               // the file could not be put back where it was: nothing more is read
 };
+
+// Where a decoder puts its picture: it asks for the memory once the header has passed every check, and then
+// writes every pixel, 8-bit RGBA rows top to bottom without padding.
+class Destination
+{
+public:
+    Destination(PixAllocate allocate, void* context) : allocate_(allocate), context_(context) {}
+
+    // The memory for width x height pixels (at least 1 x 1, within the limits); false when it cannot be had,
+    // or when the size is not allowed. Call it once.
+    [[nodiscard]] bool allocate(std::int64_t width, std::int64_t height);
+    [[nodiscard]] std::int32_t width() const { return width_; }
+    [[nodiscard]] std::int32_t height() const { return height_; }
+    // The first byte of row y; y is not checked.
+    [[nodiscard]] std::uint8_t* row(std::int32_t y) const { return pixels_ + std::size_t(y) * stride(); }
+    // Bytes per row.
+    [[nodiscard]] std::size_t stride() const { return std::size_t(width_) * 4; }
+
+private:
+    PixAllocate allocate_;
+    void* context_;
+    std::uint8_t* pixels_ = nullptr;
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+};
+
+// Little-endian fields of BMP and TGA headers.
+[[nodiscard]] inline std::uint32_t le16(const std::uint8_t* p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8;
+}
+[[nodiscard]] inline std::uint32_t le32(const std::uint8_t* p)
+{
+    return le16(p) | le16(p + 2) << 16;
+}
 
 // The formats the codec reads.
 enum class Format
@@ -101,13 +142,13 @@ enum class Format
 // True when the 18 bytes at header make a TGA header that the TGA decoder would try (TGA has no magic).
 [[nodiscard]] bool looks_like_tga(const std::uint8_t* header);
 
-// Decoders: the picture, or null when the file is not a picture of that format that they can read. Each
-// starts at the input's position, after measure.
-[[nodiscard]] std::unique_ptr<Picture> decode_png(Input& input);
-[[nodiscard]] std::unique_ptr<Picture> decode_jpeg(Input& input);
-[[nodiscard]] std::unique_ptr<Picture> decode_gif(Input& input);
-[[nodiscard]] std::unique_ptr<Picture> decode_bmp(Input& input);
-[[nodiscard]] std::unique_ptr<Picture> decode_tga(Input& input);
+// Decoders: true when the file is a picture of that format that they can read, and the destination then
+// holds it. Each starts at the input's position, after measure.
+[[nodiscard]] bool decode_png(Input& input, Destination& destination);
+[[nodiscard]] bool decode_jpeg(Input& input, Destination& destination);
+[[nodiscard]] bool decode_gif(Input& input, Destination& destination);
+[[nodiscard]] bool decode_bmp(Input& input, Destination& destination);
+[[nodiscard]] bool decode_tga(Input& input, Destination& destination);
 
 // Writes width x height RGBA pixels (both at least 1) to file as an 8-bit RGBA PNG; true when every byte
 // was written.

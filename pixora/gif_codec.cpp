@@ -6,6 +6,7 @@
 #include <gif_lib.h>
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "codec_internal.h"
@@ -15,9 +16,12 @@ namespace pixora {
 namespace {
 
 // An LZW code (3 to 12 bits) stands for at most 4096 pixels, about 2730 per byte at 12 bits; a screen may
-// be larger than its first image, but not beyond what the file's bytes could fill at that rate.
+// be larger than its first image, but not beyond what the file's bytes up to its trailer could fill at that
+// rate. Bytes after the trailer are no part of the picture and do not count.
 constexpr std::uint64_t pixels_per_byte = 4096;
 constexpr std::uint64_t always_allowed_pixels = std::uint64_t(1) << 20;
+constexpr std::uint8_t extension_introducer = 0x21;
+constexpr std::uint8_t image_separator = 0x2C;
 
 int read_gif(GifFileType* gif, GifByteType* data, int length)
 {
@@ -58,30 +62,73 @@ bool find_first_image(GifFileType* gif, int& transparent)
     }
 }
 
+// Whether at least count bytes follow the position before the GIF's trailer, or before the end of what
+// reads as a GIF's records, the position lying at the first data sub-block of an image. Looks ahead by
+// count bytes at most, and consumes nothing.
+bool holds_before_trailer(Input& input, std::uint64_t count)
+{
+    if (count == 0) return true;
+    if (!input.holds(count)) return false;
+    const std::uint8_t* bytes = nullptr;
+    const std::size_t size = input.peek(std::size_t(count), &bytes);
+    // at: the next byte to read, always below size while the walk goes on.
+    std::size_t at = 0;
+    // Moves past a run of sub-blocks; false once count bytes are behind.
+    const auto sub_blocks = [&] {
+        while (at < size) {
+            const std::size_t length = bytes[at];
+            at += 1 + length;
+            if (length == 0) return true;
+        }
+        return false;
+    };
+    if (!sub_blocks()) return true;
+    while (at < size) {
+        const std::uint8_t record = bytes[at];
+        if (record == extension_introducer) {
+            at += 2;  // the introducer and the label
+        } else if (record == image_separator) {
+            if (at + 9 >= size) return true;
+            const std::uint8_t flags = bytes[at + 9];
+            at += 10 + ((flags & 0x80) ? 3 * (std::size_t(2) << (flags & 7)) : 0);
+            at += 1;  // the LZW code size
+        } else {
+            return false;  // the trailer, or whatever is no record
+        }
+        if (at >= size || !sub_blocks()) return true;
+    }
+    return true;
+}
+
 }  // namespace
 
-std::unique_ptr<Picture> decode_gif(Input& input)
+bool decode_gif(Input& input, Destination& destination)
 {
-    const std::uint64_t file_bytes = input.remaining();
     int error = 0;
     const std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&input, read_gif, &error));
-    if (!gif) return nullptr;
+    if (!gif) return false;
 
     const std::int64_t width = gif->SWidth;
     const std::int64_t height = gif->SHeight;
     const auto screen_pixels = std::uint64_t(width) * std::uint64_t(height);
-    if (width <= 0 || height <= 0 || !size_allowed(width, height)) return nullptr;
-    if (screen_pixels > always_allowed_pixels && screen_pixels / pixels_per_byte > file_bytes) return nullptr;
+    if (width <= 0 || height <= 0 || !size_allowed(width, height)) return false;
 
     int transparent = NO_TRANSPARENT_COLOR;
-    if (!find_first_image(gif.get(), transparent)) return nullptr;
+    if (!find_first_image(gif.get(), transparent)) return false;
     const GifImageDesc& image = gif->Image;
     if (image.Width <= 0 || image.Height <= 0 || image.Left < 0 || image.Top < 0 ||
         image.Left + image.Width > width || image.Top + image.Height > height) {
-        return nullptr;
+        return false;
+    }
+    // DGifGetImageDesc has read up to the first data sub-block; what came before counts too.
+    const std::uint64_t least_bytes = screen_pixels / pixels_per_byte;
+    const std::uint64_t behind = input.consumed();
+    if (screen_pixels > always_allowed_pixels && least_bytes > behind &&
+        !holds_before_trailer(input, least_bytes - behind)) {
+        return false;
     }
     const ColorMapObject* map = image.ColorMap ? image.ColorMap : gif->SColorMap;
-    if (!map || !map->Colors) return nullptr;
+    if (!map || !map->Colors) return false;
 
     std::array<std::array<std::uint8_t, 4>, 256> palette{};
     for (auto& entry : palette)
@@ -91,12 +138,14 @@ std::unique_ptr<Picture> decode_gif(Input& input)
     }
     if (transparent >= 0 && transparent < 256) palette[std::size_t(transparent)][3] = 0;
 
-    std::unique_ptr<Picture> picture = Picture::create(width, height, true);
-    if (!picture) return nullptr;
+    if (!destination.allocate(width, height)) return false;
+    // The screen outside the first image is transparent black.
+    for (std::int32_t y = 0; y < destination.height(); ++y)
+        std::memset(destination.row(y), 0, destination.stride());
     std::vector<GifPixelType> line(std::size_t(image.Width));
     const auto read_row = [&](std::int32_t y) {
         if (DGifGetLine(gif.get(), line.data(), image.Width) == GIF_ERROR) return false;
-        std::uint8_t* out = picture->row(image.Top + y) + std::size_t(image.Left) * 4;
+        std::uint8_t* out = destination.row(image.Top + y) + std::size_t(image.Left) * 4;
         for (const GifPixelType index : line) {
             const auto& colour = palette[index];
             out[0] = colour[0];
@@ -112,15 +161,15 @@ std::unique_ptr<Picture> decode_gif(Input& input)
         static constexpr int step[4] = {8, 8, 4, 2};
         for (int pass = 0; pass < 4; ++pass) {
             for (std::int32_t y = start[pass]; y < image.Height; y += step[pass]) {
-                if (!read_row(y)) return nullptr;
+                if (!read_row(y)) return false;
             }
         }
     } else {
         for (std::int32_t y = 0; y < image.Height; ++y) {
-            if (!read_row(y)) return nullptr;
+            if (!read_row(y)) return false;
         }
     }
-    return picture;
+    return true;
 }
 
 }  // namespace pixora

@@ -12,8 +12,8 @@ namespace {
 
 // PixFile counts are 32-bit; larger requests go in pieces of this size.
 constexpr std::size_t largest_request = std::size_t(1) << 30;
-// A file that cannot seek is read into memory to be measured, up to what its 32-bit positions can reach.
-constexpr std::uint64_t largest_file = INT32_MAX;
+// The look-ahead of a file of unknown size grows by at least this much at a time.
+constexpr std::size_t fill_step = 65536;
 
 }  // namespace
 
@@ -33,16 +33,29 @@ std::size_t Input::read_file(std::uint8_t* buffer, std::size_t count)
     return done;
 }
 
-std::size_t Input::peek(std::size_t count, const std::uint8_t** data)
+std::size_t Input::fill(std::size_t count)
 {
     std::size_t available = buffer_.size() - head_;
-    if (available < count) {
-        buffer_.erase(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(head_));
-        head_ = 0;
-        buffer_.resize(count);
-        available += read_file(buffer_.data() + available, count - available);
+    if (available >= count) return available;
+    buffer_.erase(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(head_));
+    head_ = 0;
+    // In steps, so that a file that ends early never makes the look-ahead much larger than what it held.
+    while (available < count && !failed_) {
+        const std::size_t step = std::min(count - available, std::max(fill_step, available));
+        // Reserved exactly: growing by doubling could leave twice the room that was asked for.
+        if (buffer_.capacity() < available + step) buffer_.reserve(available + step);
+        buffer_.resize(available + step);
+        const std::size_t got = read_file(buffer_.data() + available, step);
+        available += got;
         buffer_.resize(available);
+        if (got < step) break;
     }
+    return available;
+}
+
+std::size_t Input::peek(std::size_t count, const std::uint8_t** data)
+{
+    const std::size_t available = fill(count);
     *data = buffer_.data() + head_;
     return std::min(available, count);
 }
@@ -62,6 +75,21 @@ std::size_t Input::read(void* buffer, std::size_t count)
 
 bool Input::skip(std::uint64_t count)
 {
+    const std::size_t buffered = std::size_t(std::min<std::uint64_t>(count, buffer_.size() - head_));
+    head_ += buffered;
+    consumed_ += buffered;
+    count -= buffered;
+    if (count == 0) return true;
+    // A seek past the end of the file would succeed, so the size decides.
+    if (seekable_ && end_ && count <= INT64_MAX) {
+        if (*end_ - consumed_ < count) return false;
+        if (!file_.seek(std::int64_t(count), 1)) {
+            failed_ = true;
+            return false;
+        }
+        consumed_ += count;
+        return true;
+    }
     std::uint8_t scratch[4096];
     while (count > 0) {
         const std::size_t want = std::size_t(std::min<std::uint64_t>(count, sizeof scratch));
@@ -73,52 +101,30 @@ bool Input::skip(std::uint64_t count)
 
 void Input::measure()
 {
-    if (end_) return;
+    if (end_ || failed_) return;
     const std::uint64_t buffered = buffer_.size() - head_;
-    const std::int32_t here = file_.tell();
-    if (here >= 0 && !failed_) {
-        const bool reached_end = file_.seek(0, 2);
-        const std::int32_t end = reached_end ? file_.tell() : -1;
-        if (file_.tell() != here && !file_.seek(here, 0)) {
-            // Somewhere unknown in the file: reading on would hand the decoders the wrong bytes.
-            failed_ = true;
-            end_ = consumed_ + buffered;
-            return;
-        }
-        if (reached_end && end >= here) {
-            end_ = consumed_ + buffered + std::uint64_t(end - here);
-            return;
-        }
+    const std::int64_t here = file_.tell();
+    if (here < 0 || !file_.seek(0, 2)) return;
+    const std::int64_t end = file_.tell();
+    if (file_.tell() != here && !file_.seek(here, 0)) {
+        // Somewhere unknown in the file: reading on would hand the decoders the wrong bytes.
+        failed_ = true;
+        return;
     }
-    // No size to be had: read the rest into the look-ahead.
-    buffer_.erase(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(head_));
-    head_ = 0;
-    constexpr std::size_t step = 65536;
-    while (buffer_.size() < largest_file && !failed_) {
-        const std::size_t old = buffer_.size();
-        buffer_.resize(old + step);
-        const std::size_t got = read_file(buffer_.data() + old, step);
-        buffer_.resize(old + got);
-        if (got == 0) break;
-    }
-    end_ = consumed_ + buffer_.size();
+    if (end < here) return;
+    seekable_ = true;
+    end_ = consumed_ + buffered + std::uint64_t(end - here);
 }
 
-std::uint64_t Input::remaining() const
+bool Input::holds(std::uint64_t count)
 {
-    return end_ && *end_ > consumed_ ? *end_ - consumed_ : 0;
-}
-
-bool Input::read_rest(std::vector<std::uint8_t>& bytes)
-{
-    const std::uint64_t count = remaining();
-    if (count > largest_file) return false;
+    if (end_) return *end_ >= consumed_ && *end_ - consumed_ >= count;
+    if (count > std::uint64_t(PTRDIFF_MAX) / 2) return false;
     try {
-        bytes.resize(std::size_t(count));
+        return fill(std::size_t(count)) >= count;
     } catch (const std::bad_alloc&) {
         return false;
     }
-    return read(bytes.data(), bytes.size()) == bytes.size();
 }
 
 }  // namespace pixora

@@ -122,7 +122,7 @@ struct JpegRead
     ErrorManager error{};
     SourceManager source{};
     jpeg_progress_mgr progress{};
-    std::unique_ptr<Picture> picture;
+    Destination* destination = nullptr;
 };
 
 bool read_jpeg(JpegRead& state)
@@ -143,8 +143,12 @@ bool read_jpeg(JpegRead& state)
         blocks += std::uint64_t(cinfo->comp_info[c].width_in_blocks) * cinfo->comp_info[c].height_in_blocks;
     }
     const std::uint64_t pixels = std::uint64_t(cinfo->image_width) * cinfo->image_height;
-    const std::uint64_t bytes_left = state.source.input->remaining() + cinfo->src->bytes_in_buffer;
-    if (pixels > always_allowed_pixels && blocks / blocks_per_byte > bytes_left) return false;
+    const std::uint64_t least_bytes = blocks / blocks_per_byte;
+    const std::uint64_t buffered = cinfo->src->bytes_in_buffer;
+    if (pixels > always_allowed_pixels && least_bytes > buffered &&
+        !state.source.input->holds(least_bytes - buffered)) {
+        return false;
+    }
     // The arithmetic decoder makes up zeros where data is missing without a warning, so that a few bytes
     // can stand for a picture of any size.
     if (cinfo->arith_code) return false;
@@ -167,11 +171,11 @@ bool read_jpeg(JpegRead& state)
         return false;
     }
 
-    state.picture = Picture::create(cinfo->output_width, cinfo->output_height, false);
-    if (!state.picture) return false;
+    Destination& destination = *state.destination;
+    if (!destination.allocate(cinfo->output_width, cinfo->output_height)) return false;
     while (cinfo->output_scanline < cinfo->output_height) {
         const auto y = static_cast<std::int32_t>(cinfo->output_scanline);
-        JSAMPROW row = state.picture->row(y);
+        JSAMPROW row = destination.row(y);
         if (jpeg_read_scanlines(cinfo, &row, 1) != 1) return false;
         if (cmyk) cmyk_to_rgba(row, cinfo->output_width, cinfo->saw_Adobe_marker);
     }
@@ -182,9 +186,10 @@ bool read_jpeg(JpegRead& state)
 
 }  // namespace
 
-std::unique_ptr<Picture> decode_jpeg(Input& input)
+bool decode_jpeg(Input& input, Destination& destination)
 {
     JpegRead state;
+    state.destination = &destination;
     state.cinfo.err = jpeg_std_error(&state.error.base);
     state.error.base.error_exit = on_error_exit;
     state.error.base.output_message = on_output_message;
@@ -198,7 +203,7 @@ std::unique_ptr<Picture> decode_jpeg(Input& input)
     state.progress.progress_monitor = on_progress;
     const bool ok = read_jpeg(state);
     jpeg_destroy_decompress(&state.cinfo);
-    return ok ? std::move(state.picture) : nullptr;
+    return ok;
 }
 
 }  // namespace pixora

@@ -37,6 +37,16 @@ std::unique_ptr<Picture> Picture::create(std::int64_t width, std::int64_t height
     }
 }
 
+bool Destination::allocate(std::int64_t width, std::int64_t height)
+{
+    if (pixels_ || width < 1 || height < 1 || !size_allowed(width, height)) return false;
+    pixels_ = allocate_(context_, std::int32_t(width), std::int32_t(height));
+    if (!pixels_) return false;
+    width_ = std::int32_t(width);
+    height_ = std::int32_t(height);
+    return true;
+}
+
 Format detect_format(Input& input)
 {
     static constexpr std::uint8_t png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -52,28 +62,46 @@ Format detect_format(Input& input)
     return Format::Unknown;
 }
 
+namespace {
+
+// The one road of both reading functions.
+bool read_picture(PixFile& file, std::uint32_t format, Destination& destination)
+{
+    Input input(file);
+    // The format first, from the first bytes only: a file that is no picture is not read any further.
+    const Format found = detect_format(input);
+    if (found == Format::Unknown || (format == PixFormatPng && found != Format::Png)) return false;
+    input.measure();
+    switch (found) {
+        case Format::Png: return decode_png(input, destination);
+        case Format::Jpeg: return decode_jpeg(input, destination);
+        case Format::Gif: return decode_gif(input, destination);
+        case Format::Bmp: return decode_bmp(input, destination);
+        case Format::Tga: return decode_tga(input, destination);
+        case Format::Unknown: break;
+    }
+    return false;
+}
+
+}  // namespace
+
 }  // namespace pixora
 
-using pixora::Format;
 using pixora::Picture;
 
 PixImage* PixOpenImageFromFile(PixFile* file, std::uint32_t format)
 {
     if (!file || (format != PixFormatDetect && format != PixFormatPng)) return nullptr;
+    // The picture is made once the decoder knows the size; its pixels are left for the decoder to write.
+    std::unique_ptr<Picture> picture;
+    const PixAllocate allocate = [](void* context, std::int32_t width, std::int32_t height) -> std::uint8_t* {
+        auto& made = *static_cast<std::unique_ptr<Picture>*>(context);
+        made = Picture::create(width, height, false);
+        return made ? made->pixels() : nullptr;
+    };
     try {
-        pixora::Input input(*file);
-        const Format found = pixora::detect_format(input);
-        if (format == PixFormatPng && found != Format::Png) return nullptr;
-        input.measure();
-        std::unique_ptr<Picture> picture;
-        switch (found) {
-            case Format::Png: picture = pixora::decode_png(input); break;
-            case Format::Jpeg: picture = pixora::decode_jpeg(input); break;
-            case Format::Gif: picture = pixora::decode_gif(input); break;
-            case Format::Bmp: picture = pixora::decode_bmp(input); break;
-            case Format::Tga: picture = pixora::decode_tga(input); break;
-            case Format::Unknown: break;
-        }
+        pixora::Destination destination(allocate, &picture);
+        if (!pixora::read_picture(*file, format, destination)) return nullptr;
         return picture.release();
     } catch (...) {
         // No exception leaves the codec: memory for the look-ahead or a decoder's buffers ran out.
@@ -81,6 +109,20 @@ PixImage* PixOpenImageFromFile(PixFile* file, std::uint32_t format)
     }
 }
 
+bool PixReadImageFromFile(PixFile* file, std::uint32_t format, std::uint32_t pixel_format,
+                          PixAllocate allocate, void* context)
+{
+    if (!file || !allocate || (format != PixFormatDetect && format != PixFormatPng) ||
+        pixel_format != PixPixelRgba8) {
+        return false;
+    }
+    try {
+        pixora::Destination destination(allocate, context);
+        return pixora::read_picture(*file, format, destination);
+    } catch (...) {
+        return false;
+    }
+}
 PixImage* PixConvertImage(PixImage* image, std::uint32_t pixel_format)
 {
     if (!image) return nullptr;

@@ -70,9 +70,9 @@ std::uint64_t inflated_size(std::uint32_t width, std::uint32_t height, int bits_
 struct PngRead
 {
     Input* input = nullptr;
+    Destination* destination = nullptr;
     png_structp png = nullptr;
     png_infop info = nullptr;
-    std::unique_ptr<Picture> picture;
 };
 
 bool read_png(PngRead& state)
@@ -94,7 +94,9 @@ bool read_png(PngRead& state)
     const bool interlaced = interlace != PNG_INTERLACE_NONE;
     const std::uint64_t inflated =
         inflated_size(width, height, png_get_channels(png, info) * depth, interlaced);
-    if (inflated > state.input->remaining() * inflate_ratio + inflate_slack) return false;
+    const std::uint64_t compressed =
+        inflated > inflate_slack ? (inflated - inflate_slack + inflate_ratio - 1) / inflate_ratio : 0;
+    if (!state.input->holds(compressed)) return false;
 
     const bool has_trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     if (depth == 16) png_set_scale_16(png);
@@ -107,14 +109,13 @@ bool read_png(PngRead& state)
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != std::size_t(width) * 4) return false;
 
-    // Left unwritten: every pixel belongs to exactly one pass (libpng copies whole 4-byte pixels and never
-    // reads the row it writes into), and a file that ends early fails before most of the buffer has been
-    // touched.
-    state.picture = Picture::create(width, height, false);
-    if (!state.picture) return false;
+    // The destination's bytes need not be set: every pixel belongs to exactly one pass (libpng copies
+    // whole 4-byte pixels and never reads the row it writes into).
+    Destination& destination = *state.destination;
+    if (!destination.allocate(width, height)) return false;
     for (int pass = 0; pass < passes; ++pass) {
         for (png_uint_32 y = 0; y < height; ++y)
-            png_read_row(png, state.picture->row(std::int32_t(y)), nullptr);
+            png_read_row(png, destination.row(std::int32_t(y)), nullptr);
     }
     // Through IEND, so that a file cut after its image data is refused too.
     png_read_end(png, nullptr);
@@ -152,12 +153,13 @@ bool write_png(PngWrite& state, PixFile& file, std::int32_t width, std::int32_t 
 
 }  // namespace
 
-std::unique_ptr<Picture> decode_png(Input& input)
+bool decode_png(Input& input, Destination& destination)
 {
     PngRead state;
     state.input = &input;
+    state.destination = &destination;
     state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
-    if (!state.png) return nullptr;
+    if (!state.png) return false;
     state.info = png_create_info_struct(state.png);
     bool ok = false;
     if (state.info) {
@@ -170,7 +172,7 @@ std::unique_ptr<Picture> decode_png(Input& input)
         ok = read_png(state);
     }
     png_destroy_read_struct(&state.png, state.info ? &state.info : nullptr, nullptr);
-    return ok ? std::move(state.picture) : nullptr;
+    return ok;
 }
 
 bool encode_png(PixFile& file, std::int32_t width, std::int32_t height, const std::uint8_t* pixels)

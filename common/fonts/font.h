@@ -38,14 +38,14 @@ public:
     //
     // load prints "Could not open font file: <path>\n" when the path cannot be opened and "Invalid font
     // header" (no line break) for a wrong signature or a version other than 1 or 2; every other failure is
-    // silent. A file shorter than its header, with a character count of 0, or too short to hold even the
-    // character headers of its count, is refused and the font stays unchanged. Past that the load does not
-    // roll back: the font already has the file's character count (extra images removed, missing ones
-    // appended empty), the characters before the failing one hold their new pixels, and the failing one and
-    // those after it keep what they had (unless the stream delivers fewer bytes than its size promised, when
-    // the failing one may be resized and partly read). A character wider or higher than 4096 fails the load,
-    // and so does a character with a zero width or height unless its image already has exactly that size (0x0
-    // passes into an empty image). Blend modes of images that were already there are never changed.
+    // silent. A failed load leaves the font exactly as it was: the characters are read into a list of their
+    // own, which takes the place of the font's only once the last one has been read. A file shorter than its
+    // header, with a character count of 0, too short to hold even the character headers of its count, or cut
+    // anywhere before the end of its last character fails; so does a character wider or higher than 4096, and
+    // a character with a zero width or height unless the font's image of that code already has exactly that
+    // size (0x0 passes for a code the font did not have). A successful load gives the font the file's
+    // character count; every character gets the file's size and pixels, and a code the font already had keeps
+    // its image's blend mode (new codes get BlendMode::Blend).
     [[nodiscard]] bool load(const std::string& path, FileProvider& provider);
     // Writes version 2, silently false when the path cannot be opened, a write comes back short or the
     // close fails; a failed save leaves an existing file as it was (stdio and memory providers). The count
@@ -61,7 +61,9 @@ public:
     // (cell_width + 1) x cell_height, its pixels written with the shape writer over transparent black (so
     // every read pixel turns opaque) and its last column left transparent black; the other codes keep their
     // images. False, with the font unchanged, when the sheet cannot be loaded through provider, is narrower
-    // than 20 * (cell_width + 1) or lower than 5 * (cell_height + 1), or a cell side is below 1.
+    // than 20 * (cell_width + 1) or lower than 5 * (cell_height + 1), or a cell side is negative. A side of
+    // 0 is allowed: cells 0 wide give images of 1 x cell_height, all transparent black, and cells 0 high
+    // give images of (cell_width + 1) x 0.
     [[nodiscard]] bool import_sheet(const std::string& path, std::int32_t cell_width,
                                     std::int32_t cell_height, FileProvider& provider);
     // Recolours every character with a vertical gradient over the tallest character's height m, aligned to

@@ -21,9 +21,9 @@ constexpr std::size_t imported_font_size = 256;
 bool Font::import_sheet(const std::string& path, std::int32_t cell_width, std::int32_t cell_height,
                         FileProvider& provider)
 {
-    // A cell without a pixel would cut nothing but spacing, and a negative one would give negative image
-    // sizes: both are refused like a sheet that is too small.
-    if (cell_width < 1 || cell_height < 1) return false;
+    // A negative side would give negative image sizes. A side of 0 is taken: the characters are then only
+    // their spacing column (width 0), or have no rows at all (height 0).
+    if (cell_width < 0 || cell_height < 0) return false;
     RgbaImage sheet;
     if (!sheet.load(path, provider)) return false;
     // 64-bit, so that a huge cell size finds every sheet too small instead of overflowing; once the sheet

@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <new>
+#include <vector>
 
 #include "files/byte_reader.h"
 #include "files/file_provider.h"
@@ -54,9 +56,10 @@ FileHeader read_file_header(ByteReader& in)
     return header;
 }
 
-// Reads one character into image. The pixels are known to be in the file before image is resized, so a
-// file that claims a large character fails without allocating for it.
-bool read_character(ByteReader& in, std::uint16_t version, RgbaImage& image)
+// Reads one character into image. previous is the image that held the code before the load, null for a code
+// the font did not have; its blend mode is kept. The pixels are known to be in the file before anything is
+// allocated for them, so a file that claims a large character fails without allocating for it.
+bool read_character(ByteReader& in, std::uint16_t version, const RgbaImage* previous, RgbaImage& image)
 {
     const std::uint16_t width = in.u16();
     const std::uint16_t height = in.u16();
@@ -67,9 +70,19 @@ bool read_character(ByteReader& in, std::uint16_t version, RgbaImage& image)
     const std::uint64_t bytes_per_pixel = version == alpha_version ? 1 : 4;
     if (!in.can_read(pixel_count * bytes_per_pixel)) return false;
 
-    // A zero-area resize changes nothing, so a zero-area character only fits an image of exactly its size.
-    image.resize(width, height);
-    if (image.width() != width || image.height() != height) return false;
+    // Resizing to a zero area changes nothing, so such a character only fits an image that already has
+    // exactly its size; a code new to the font starts as an empty image.
+    if (pixel_count == 0 &&
+        (previous ? previous->width() != width || previous->height() != height : width != 0 || height != 0)) {
+        return false;
+    }
+    // Every pixel is read from the file, so a resized previous image would keep none of its own pixels.
+    try {
+        image = RgbaImage(width, height, nullptr);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (previous) image.set_blend_mode(previous->blend_mode());
 
     if (version == rgba_version) return in.bytes(image.pixels(), pixel_count * 4);
 
@@ -104,15 +117,18 @@ bool Font::load(const std::string& path, FileProvider& provider)
         return false;
     }
     if (header.count == 0) return false;
-    // Even a font of 0x0 characters needs a character header for each. A count the file cannot hold is
-    // refused with the header, before the list changes; any other count is taken on, and the characters
-    // may still fail one by one.
+    // Even a font of 0x0 characters needs a character header for each: a count the file cannot hold is
+    // refused before a list of that length is made.
     if (!in.can_read(header.count * character_header_size)) return false;
 
-    characters_.resize(header.count);
-    for (RgbaImage& image : characters_) {
-        if (!read_character(in, header.version, image)) return false;
+    // Read into a list of its own and put in place only when every character has been read, so that a
+    // failed load leaves the font as it was.
+    std::vector<RgbaImage> loaded(header.count);
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        const RgbaImage* previous = i < characters_.size() ? &characters_[i] : nullptr;
+        if (!read_character(in, header.version, previous, loaded[i])) return false;
     }
+    characters_ = std::move(loaded);
     return true;
 }
 

@@ -21,15 +21,11 @@ public:
     {
         return stream_.write(buffer, count);
     }
-    // Origin 0 is the start, 1 the position, 2 the end; any other origin fails without moving. True when
-    // the stream is then at the target.
-    bool seek(std::int32_t offset, std::int32_t origin) override;
-    // -1 beyond the codec's 32-bit positions.
-    std::int32_t tell() override
-    {
-        const std::int64_t position = stream_.tell();
-        return position > INT32_MAX ? -1 : static_cast<std::int32_t>(position);
-    }
+    // Origin 0 is the start, 1 the position, 2 the end; any other origin, or a position or end the stream
+    // cannot tell (a pipe), fails without moving. True when the stream is then at the target.
+    bool seek(std::int64_t offset, std::int32_t origin) override;
+    // The stream's position, 64-bit; -1 when it cannot be found.
+    std::int64_t tell() override { return stream_.tell(); }
 
 private:
     FileStream& stream_;

@@ -93,11 +93,12 @@ public:
     // draw_line from (x1, y1) to (x2, y2), clipped to the image; rows or columns are stepped in single
     // precision from the first point, so a line drawn from its other end may differ by a pixel:
     // - vertical and horizontal lines are cut to the clip and drawn whole;
-    // - otherwise, with s = (y2 - y1) / (x2 - x1) in single precision, the end of smaller x left of the clip
-    //   moves to its left edge, its y less truncated (x - left) * s, the end of larger x likewise to the
-    //   right edge; then, with i = 1 / s in double, the ends outside the top and bottom move onto them, x
-    //   less truncated (y - edge) * i. A line rejected before, between or after these steps, or with an end
-    //   still outside, draws nothing;
+    // - otherwise, with s = (y2 - y1) / (x2 - x1) divided in double and rounded once to single precision
+    //   (not the differences rounded first, which differs once one reaches 2^24), the end of smaller x left
+    //   of the clip moves to its left edge, its y less truncated (x - left) * s, the end of larger x likewise
+    //   to the right edge; then, with i = 1 / s in double, the ends outside the top and bottom move onto
+    //   them, x less truncated (y - edge) * i. A line rejected before, between or after these steps, or with
+    //   an end still outside, draws nothing;
     // - a line flatter than 45 degrees then steps x from the first point to the second, writing
     //   (x, truncated v) with v a float that starts at y1 and moves by the gradient rounded to float; a
     //   steeper one steps y, moving x by 1 / that float.

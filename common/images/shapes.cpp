@@ -79,7 +79,9 @@ void draw_clipped_line(const Canvas<Writer>& canvas, Point p1, Point p2, std::in
         return;
     }
 
-    const float slope = float(p2.y - p1.y) / float(p2.x - p1.x);
+    // The quotient is rounded to single precision once: rounding each difference first would change it
+    // once a difference reaches 2^24.
+    const float slope = float(double(p2.y - p1.y) / double(p2.x - p1.x));
     {
         Point& a = p1.x < p2.x ? p1 : p2;
         Point& b = p1.x < p2.x ? p2 : p1;

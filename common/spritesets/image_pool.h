@@ -1,16 +1,16 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
+#include "images/picture_index.h"
 #include "images/rgba_image.h"
 
 // A list of distinct images that grows by new pictures only: a picture equal to one already held (same
 // width, height and pixel bytes; the blend mode is not compared) is answered with that image's index
-// instead. A hash of the pixel bytes finds the candidates and a comparison of the bytes confirms them, so
-// building a pool of n pictures costs time linear in their bytes, and the pool is the same, in the same
-// order, as searching every image in index order for each picture.
+// instead. A PictureIndex finds the equal image, so building a pool of n pictures costs time linear in their
+// bytes, and the pool is the same, in the same order, as searching every image in index order for each
+// picture.
 class ImagePool
 {
 public:
@@ -30,5 +30,5 @@ public:
 
 private:
     std::vector<RgbaImage> images_;
-    std::unordered_multimap<std::uint64_t, std::int32_t> by_hash_;
+    PictureIndex index_;
 };

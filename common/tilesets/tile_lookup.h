@@ -1,13 +1,12 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <vector>
 
+#include "images/picture_index.h"
 #include "tilesets/tileset.h"
 
 // Finds the first tile of a tileset whose picture equals a given one, in time independent of the number of
-// tiles: each tile's pixel bytes are hashed once, and a hit is confirmed by comparing the bytes.
+// tiles, through a PictureIndex of the tiles' pictures.
 //
 // The lookup refers to the tileset and indexes the tiles it has when made. Tiles appended later are
 // indexed by update(); the tileset must not otherwise change (no pixels written, no tiles inserted or
@@ -23,23 +22,6 @@ public:
     void update();
 
 private:
-    // The indexed tiles of one hash: the first and the last of them. first is -1 in an empty slot.
-    struct Slot
-    {
-        std::uint64_t hash = 0;
-        std::int32_t first = -1;
-        std::int32_t last = -1;
-    };
-
-    // The slot of hash, or the empty slot where it would go.
-    [[nodiscard]] std::size_t slot_of(std::uint64_t hash) const;
-
     const Tileset& tileset_;
-    // An open-addressed table of the hashes of a picture's size and bytes, probed linearly from the hash's
-    // low bits; its size is a power of two, and at most half of it is used.
-    std::vector<Slot> slots_;
-    std::size_t used_ = 0;
-    // For each indexed tile, the next higher index with the same hash, or -1; its size is the number of
-    // tiles indexed.
-    std::vector<std::int32_t> next_;
+    PictureIndex index_;  // the tiles' pictures, numbered as the tiles
 };

@@ -50,12 +50,13 @@ TEST(ImportSheet, SheetMustHoldFiveRowsOfTwentyCells)
         bool imports;
     };
     const Case cases[] = {
-        {160, 50, 7, 9, true},   // exactly 20 * 8 by 5 * 10
-        {159, 50, 7, 9, false},  // one column short
-        {160, 49, 7, 9, false},  // one row short
-        {40, 10, 1, 1, true},    // the smallest cells
-        {40, 10, 0, 1, false},   // a cell side below 1
-        {40, 10, 1, 0, false},    {40, 10, -1, 1, false},
+        {160, 50, 7, 9, true},                          // exactly 20 * 8 by 5 * 10
+        {159, 50, 7, 9, false},                         // one column short
+        {160, 49, 7, 9, false},                         // one row short
+        {40, 10, 1, 1, true},                           // the smallest cells with a pixel
+        {20, 25, 0, 4, true},                           // cells 0 wide need 20 * 1 by 5 * 5
+        {19, 25, 0, 4, false},    {80, 5, 3, 0, true},  // cells 0 high need 20 * 4 by 5 * 1
+        {80, 4, 3, 0, false},     {20, 5, 0, 0, true},      {40, 10, -1, 1, false},
         {40, 10, 1, -5, false},   {40, 10, huge, 1, false},  // sizes whose sheet dimensions overflow 32 bits
         {40, 10, 1, huge, false},
     };
@@ -104,6 +105,34 @@ TEST(ImportSheet, EveryCodeIsCutFromItsCellWithASpacingColumn)
             }
             ASSERT_EQ(image.pixels()[y * 8 + 7], transparent_black) << "row " << y;
         }
+    }
+}
+
+TEST(ImportSheet, CellsOfWidthOrHeight0GiveSpacingOnly)
+{
+    struct Case
+    {
+        std::int32_t sheet_width, sheet_height, cell_width, cell_height;
+        std::int32_t image_width, image_height;  // of every imported code
+    };
+    const Case cases[] = {
+        {20, 25, 0, 4, 1, 4},  // the spacing column alone, four rows of it
+        {80, 5, 3, 0, 4, 0},   // no rows
+        {20, 5, 0, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cell_width << "x" << c.cell_height << " cells");
+        Font font = marked_font();
+        ASSERT_TRUE(
+            import_picture(font, position_sheet(c.sheet_width, c.sheet_height), c.cell_width, c.cell_height));
+        ASSERT_EQ(font.character_count(), 256);
+        for (std::int32_t code = 32; code <= 126; ++code) {
+            SCOPED_TRACE(code);
+            const RgbaImage& image = font.character(code);
+            EXPECT_TRUE(image.equals(RgbaImage(c.image_width, c.image_height, transparent_black)));
+            EXPECT_EQ(image.blend_mode(), BlendMode::Blend);
+        }
+        EXPECT_TRUE(font.character(2).equals(marked_font().character(2)));
     }
 }
 

@@ -256,52 +256,59 @@ TEST(RfnFile, SidesUpTo4096Load)
         const LoadResult result = load_bytes(font, file);
         EXPECT_EQ(result.loaded, c.loads);
         EXPECT_EQ(result.output, "");
-        ASSERT_EQ(font.character_count(), 1);
-        EXPECT_EQ(font.character(0).width(), c.loads ? c.width : 0);
+        // A refused character leaves the font as empty as it was.
+        ASSERT_EQ(font.character_count(), c.loads ? 1 : 0);
+        if (c.loads) {
+            EXPECT_EQ(font.character(0).width(), c.width);
+        }
     }
 }
 
-TEST(RfnFile, FileCutInsideTheFourthCharacterKeepsTheFirstThree)
+TEST(RfnFile, FileCutInsideTheFourthCharacterLeavesTheFontAsItWas)
 {
     Bytes file = file_header(2, 5);
     for (std::uint8_t i = 0; i < 5; ++i)
         add_character(file, 2, 2, Bytes(16, i));
     file.resize(256 + 3 * (32 + 16) + 32 + 10);
-    Font font(1, 8, 8);
+    Font font = marked_font();
 
     const LoadResult result = load_bytes(font, file);
 
     EXPECT_FALSE(result.loaded);
     EXPECT_EQ(result.output, "");
-    ASSERT_EQ(font.character_count(), 5);
-    for (std::uint8_t i = 0; i < 3; ++i) {
-        const std::uint8_t v = i;
-        EXPECT_TRUE(font.character(i).equals(RgbaImage(2, 2, Rgba{v, v, v, v}))) << int(i);
-    }
-    // The failing character was never resized for pixels that are not there.
-    EXPECT_EQ(font.character(3).width(), 0);
-    EXPECT_EQ(font.character(4).width(), 0);
+    expect_same_font(font, marked_font());
 }
 
-TEST(RfnFile, EveryTruncationFailsSilently)
+TEST(RfnFile, EveryTruncationFailsSilentlyAndChangesNothing)
 {
+    // The 0x0 character comes third, a code the two-character font below does not have.
     Bytes file = file_header(2, 3);
     add_character(file, 2, 2, Bytes(16, 1));
-    add_character(file, 0, 0);
     add_character(file, 1, 3, Bytes(12, 2));
+    add_character(file, 0, 0);
     Bytes version1 = file_header(1, 2);
     add_character(version1, 3, 3, Bytes(9, 7));
     add_character(version1, 2, 1, Bytes(2, 8));
+    // Blend modes that a load would keep, to show that a failed one does not touch them either.
+    Font before = marked_font();
+    before.character(0).set_blend_mode(BlendMode::Replace);
+    before.character(1).set_blend_mode(BlendMode::AlphaOnly);
 
     testing::internal::CaptureStdout();
     for (const Bytes& whole : {file, version1}) {
+        // Every byte, and so every field boundary, of the headers and the pixels.
         for (std::size_t length = 0; length < whole.size(); ++length) {
-            Font font;
-            EXPECT_FALSE(load_file(font, Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(length))))
-                << length;
+            SCOPED_TRACE(length);
+            Font font = before;
+            EXPECT_FALSE(load_file(font, Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(length))));
+            expect_same_font(font, before);
+            EXPECT_EQ(font.character(0).blend_mode(), BlendMode::Replace);
+            EXPECT_EQ(font.character(1).blend_mode(), BlendMode::AlphaOnly);
         }
-        Font font;
+        Font font = before;
         EXPECT_TRUE(load_file(font, whole));
+        EXPECT_EQ(font.character(0).blend_mode(), BlendMode::Replace);
+        EXPECT_EQ(font.character(1).blend_mode(), BlendMode::AlphaOnly);
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }

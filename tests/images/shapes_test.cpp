@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -72,6 +73,134 @@ TEST(Shapes, LinesClipToTheImageAndStepInSinglePrecision)
         image.draw_line(c.x1, c.y1, c.x2, c.y2, white);
         EXPECT_EQ(written(image), c.expected);
     }
+}
+
+// draw_line on the whole image, step by step as the algorithm is written, as an independent model: the
+// coordinates that the clipping steps move are long doubles (exact for every value they reach), where
+// draw_line carries them in 64-bit integers.
+Points model_line(long double x1, long double y1, long double x2, long double y2, int width, int height)
+{
+    const long double left = 0, top = 0, right = width - 1, bottom = height - 1;
+    Points points;
+    const auto plot = [&](long double x, long double y) {
+        if (x >= left && x <= right && y >= top && y <= bottom) points.insert({int(x), int(y)});
+    };
+    const auto rejected = [&] {
+        return (x1 < left && x2 < left) || (x1 > right && x2 > right) || (y1 < top && y2 < top) ||
+               (y1 > bottom && y2 > bottom);
+    };
+    if (rejected()) return points;
+    if (x1 == x2 || y1 == y2) {
+        const long double ya = std::clamp(std::min(y1, y2), top, bottom);
+        const long double yb = std::clamp(std::max(y1, y2), top, bottom);
+        const long double xa = std::clamp(std::min(x1, x2), left, right);
+        const long double xb = std::clamp(std::max(x1, x2), left, right);
+        for (long double y = ya; y <= yb; ++y)
+            for (long double x = xa; x <= xb; ++x)
+                plot(x, y);
+        return points;
+    }
+    // The quotient in double, then rounded to single precision.
+    const float s = float(double(y2 - y1) / double(x2 - x1));
+    {
+        long double& xa = x1 < x2 ? x1 : x2;
+        long double& ya = x1 < x2 ? y1 : y2;
+        long double& xb = x1 < x2 ? x2 : x1;
+        long double& yb = x1 < x2 ? y2 : y1;
+        if (xa < left) {
+            ya -= std::trunc(float(xa - left) * s);
+            xa = left;
+        }
+        if (xb > right) {
+            yb -= std::trunc(float(xb - right) * s);
+            xb = right;
+        }
+    }
+    if (rejected()) return points;
+    {
+        const double i = 1.0 / double(s);
+        long double& xa = y1 < y2 ? x1 : x2;
+        long double& ya = y1 < y2 ? y1 : y2;
+        long double& xb = y1 < y2 ? x2 : x1;
+        long double& yb = y1 < y2 ? y2 : y1;
+        if (ya < top) {
+            xa -= std::trunc(double(ya - top) * i);
+            ya = top;
+        }
+        if (yb > bottom) {
+            xb -= std::trunc(double(yb - bottom) * i);
+            yb = bottom;
+        }
+    }
+    if (rejected()) return points;
+    for (const long double x : {x1, x2})
+        if (x < left || x > right) return points;
+    for (const long double y : {y1, y2})
+        if (y < top || y > bottom) return points;
+
+    const double t = x1 == x2 ? INFINITY : double(y2 - y1) / double(x2 - x1);
+    const float u = float(t);
+    if (std::fabs(t) < 1) {
+        float v = float(y1);
+        const long double step = x2 > x1 ? 1 : -1;
+        for (long double x = x1;; x += step) {
+            plot(x, std::trunc(v));
+            if (x == x2) break;
+            v = step > 0 ? v + u : v - u;
+        }
+    } else {
+        const float w = x1 == x2 ? 0.0f : 1.0f / u;
+        float a = float(x1);
+        const long double step = y2 > y1 ? 1 : -1;
+        for (long double y = y1;; y += step) {
+            plot(std::trunc(a), y);
+            if (y == y2) break;
+            a = step > 0 ? a + w : a - w;
+        }
+    }
+    return points;
+}
+
+TEST(Shapes, SlopeIsTheQuotientRoundedOnceToSinglePrecision)
+{
+    // -20000001 / 3 is exactly -6666667; rounding both differences to float first gives -6666666.5, which
+    // moves the lower end to column 2 instead of 1.
+    RgbaImage image = blank(3, 1);
+    image.draw_line(-1, 20000000, 2, -1, white);
+    EXPECT_EQ(written(image), (Points{{1, 0}, {2, 0}}));
+    EXPECT_EQ(model_line(-1, 20000000, 2, -1, 3, 1), (Points{{1, 0}, {2, 0}}));
+}
+
+TEST(Shapes, LinesWithDifferencesBeyond2To24MatchTheModel)
+{
+    std::mt19937_64 random(2025);
+    const auto between = [&](std::int64_t low, std::int64_t high) {
+        return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+    };
+    const auto coordinate = [](std::int64_t v) { return std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX); };
+    constexpr int width = 24, height = 16;
+    int drawn = 0;
+    for (int n = 0; n < 4000; ++n) {
+        // Through a point near the picture, with at least one difference between 2^24 and 2^32, the other
+        // anything from 0 up to as large.
+        const std::int64_t px = between(-4, width + 4), py = between(-4, height + 4);
+        const std::int64_t huge = between(std::int64_t(1) << 24, std::int64_t(1) << 31);
+        const std::int64_t other = between(0, n % 3 == 0 ? huge : n % 3 == 1 ? 64 : 1 << 20);
+        std::int64_t dx = n % 2 ? huge : other, dy = n % 2 ? other : huge;
+        if (between(0, 1)) dx = -dx;
+        if (between(0, 1)) dy = -dy;
+        const std::int64_t back = between(0, 1000);  // the far side of the point, in thousandths
+        const int x1 = int(coordinate(px + dx)), y1 = int(coordinate(py + dy));
+        const int x2 = int(coordinate(px - dx * back / 1000)), y2 = int(coordinate(py - dy * back / 1000));
+        SCOPED_TRACE(testing::Message() << x1 << "," << y1 << " to " << x2 << "," << y2);
+        RgbaImage image = blank(width, height);
+        image.draw_line(x1, y1, x2, y2, white);
+        const Points expected = model_line(x1, y1, x2, y2, width, height);
+        ASSERT_EQ(written(image), expected);
+        drawn += !expected.empty();
+    }
+    // Most of the lines cross the picture, so the comparison is about pixels, not about empty pictures.
+    EXPECT_GT(drawn, 2000);
 }
 
 TEST(Shapes, LinePixelsDependOnTheDirection)

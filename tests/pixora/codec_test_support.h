@@ -1,8 +1,8 @@
 #pragma once
 
 // Helpers of the codec tests: a PixFile over bytes in memory, the fixtures, decoding into plain pixels,
-// PNG chunks built in a test, and the largest allocation the process made (counted in pixora_test.cpp,
-// which replaces the global operator new of the test program).
+// PNG chunks built in a test, and the largest allocation the process made (allocation_probe.h, whose
+// operator new pixora_test.cpp puts in place).
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_probe.h"
 #include "images/rgba.h"
 #include "pixora.h"
 
@@ -60,7 +61,7 @@ public:
         position_ += n;
         return std::int32_t(n);
     }
-    bool seek(std::int32_t offset, std::int32_t origin) override
+    bool seek(std::int64_t offset, std::int32_t origin) override
     {
         if (!seekable_) return false;
         const std::int64_t base = origin == 0   ? 0
@@ -70,7 +71,7 @@ public:
         position_ = std::size_t(base + offset);
         return true;
     }
-    std::int32_t tell() override { return seekable_ ? std::int32_t(position_) : -1; }
+    std::int64_t tell() override { return seekable_ ? std::int64_t(position_) : -1; }
 
     const Bytes& bytes() const { return bytes_; }
     std::size_t position() const { return position_; }
@@ -127,6 +128,17 @@ inline Bytes fixture(const std::string& name)
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
+// The fixture name decodes to width x height pixels.
+inline void expect_fixture_pixels(const char* name, std::int32_t width, std::int32_t height,
+                                  const std::vector<Rgba>& pixels)
+{
+    const auto decoded = decode(fixture(name));
+    ASSERT_TRUE(decoded) << name;
+    EXPECT_EQ(decoded->width, width) << name;
+    EXPECT_EQ(decoded->height, height) << name;
+    EXPECT_EQ(decoded->pixels, pixels) << name;
+}
+
 inline Bytes prefix(const Bytes& bytes, std::size_t length)
 {
     return Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(length));
@@ -154,10 +166,6 @@ inline void expect_every_prefix_refused(const Bytes& bytes, const std::string& n
     EXPECT_EQ(output, "") << name;
 }
 
-// The largest single allocation through operator new since the last reset.
-std::size_t largest_allocation();
-void reset_largest_allocation();
-
 // bytes decode to null, silently, without any allocation of a megabyte or more; what names the case.
 inline void expect_refused_small(const Bytes& bytes, const std::string& what)
 {
@@ -165,6 +173,36 @@ inline void expect_refused_small(const Bytes& bytes, const std::string& what)
     const std::string output = output_of([&] { EXPECT_FALSE(decode(bytes)) << what; });
     EXPECT_EQ(output, "") << what;
     EXPECT_LT(largest_allocation(), std::size_t(1) << 20) << what;
+}
+
+// Little-endian fields of BMP and TGA files built in a test.
+inline void put_u16(Bytes& out, std::uint32_t v)
+{
+    out.push_back(std::uint8_t(v));
+    out.push_back(std::uint8_t(v >> 8));
+}
+
+inline void put_u32(Bytes& out, std::uint32_t v)
+{
+    put_u16(out, v & 0xFFFF);
+    put_u16(out, v >> 16);
+}
+
+// The fixtures' base picture, 5x3, with its translucent last row.
+inline const std::vector<Rgba> base_alpha = {
+    {255, 0, 0, 255},     {0, 255, 0, 255},  {0, 0, 255, 255},    {255, 255, 255, 255}, {0, 0, 0, 255},
+    {128, 128, 128, 255}, {12, 34, 56, 255}, {200, 100, 50, 255}, {60, 120, 180, 255},  {250, 251, 252, 255},
+    {90, 80, 70, 128},    {255, 255, 0, 64}, {0, 255, 255, 0},    {255, 0, 255, 200},   {17, 34, 51, 1}};
+
+inline constexpr Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255},
+    white{255, 255, 255, 255};
+
+// pixels with every alpha 255.
+inline std::vector<Rgba> opaque(std::vector<Rgba> pixels)
+{
+    for (Rgba& c : pixels)
+        c.alpha = 255;
+    return pixels;
 }
 
 // PNG pieces for files built in a test.

@@ -131,4 +131,38 @@ TEST(GifCodec, RefusesBadRectanglesAndHugeScreens)
         expect_refused_small(c.file, c.what);
 }
 
+TEST(GifCodec, OnlyTheBytesUpToTheTrailerCountForTheScreen)
+{
+    // A 2x2 image on a 2048x2048 screen: 2^22 pixels need 1024 bytes of the file up to its trailer.
+    const Bytes small = gif_file(2048, 2048, -1, 0, 0, 2, 2, two_by_two);
+    ASSERT_LT(small.size(), 1024u);
+    Bytes padded = small;
+    padded.insert(padded.end(), 2000, 0x55);
+    // The same bytes before the trailer, as a comment extension of sub-blocks.
+    Bytes commented = prefix(small, small.size() - 1);
+    append(commented, {0x21, 0xFE});
+    for (int block = 0; block < 8; ++block) {
+        commented.push_back(250);
+        commented.insert(commented.end(), 250, 'c');
+    }
+    append(commented, {0, 0x3B});
+
+    expect_refused_small(padded, "junk after the trailer");
+    reset_largest_allocation();
+    const auto decoded = decode(commented);
+    ASSERT_TRUE(decoded) << "a comment before the trailer";
+    EXPECT_EQ(decoded->width, 2048);
+    EXPECT_EQ(decoded->at(0, 0), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(decoded->at(5, 5), clear);
+    // One picture, the one the test copies it into, and nothing else of its size.
+    EXPECT_EQ(largest_allocation(), std::size_t(2048) * 2048 * 4);
+
+    // 1x1 on a 16384x16384 screen padded with 66 KB of junk: 2^28 pixels would need 65536 bytes.
+    Bytes huge = gif_file(16384, 16384, -1, 0, 0, 2, 2, two_by_two);
+    huge.insert(huge.end(), 66000, 0x55);
+    expect_refused_small(huge, "a large screen padded after the trailer");
+    // Cut before the trailer, the file counts up to its end.
+    expect_refused_small(prefix(commented, 600), "a file cut short of the bound");
+}
+
 }  // namespace

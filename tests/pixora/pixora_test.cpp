@@ -1,94 +1,11 @@
 // The codec's four functions: picture creation and its limits, conversion, saving, format recognition.
 //
-// This program replaces the global operator new to note the largest single allocation, so that the tests
-// of hostile headers can show that nothing large was allocated for them.
+// This program replaces the global operator new (allocation_probe.h) to note the largest single allocation,
+// so that the tests of hostile headers can show that nothing large was allocated for them.
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#define ALLOCATION_PROBE_DEFINE
+#include "allocation_probe.h"
 #include "pixora/codec_test_support.h"
-
-// GCC sees free called on what operator new returned; here that is the pair.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-namespace {
-
-std::atomic<std::size_t> largest{0};
-
-void note(std::size_t size)
-{
-    std::size_t seen = largest.load(std::memory_order_relaxed);
-    while (size > seen && !largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
-    }
-}
-
-}  // namespace
-
-std::size_t largest_allocation()
-{
-    return largest.load();
-}
-
-void reset_largest_allocation()
-{
-    largest.store(0);
-}
-
-void* operator new(std::size_t size)
-{
-    note(size);
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    return ::operator new(size);
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    note(size);
-    return std::malloc(size ? size : 1);
-}
-
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return ::operator new(size, tag);
-}
-
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, const std::nothrow_t&) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory, const std::nothrow_t&) noexcept
-{
-    std::free(memory);
-}
 
 namespace {
 
@@ -224,6 +141,80 @@ TEST(PixOpenImageFromFile, ReadsFromTheFilesPosition)
         ASSERT_TRUE(decoded) << "seekable " << seekable;
         EXPECT_EQ(decoded->pixels, decode(png)->pixels);
     }
+}
+
+// What PixReadImageFromFile asked of its allocator.
+struct Allocations
+{
+    int calls = 0;
+    std::int32_t width = 0, height = 0;
+    bool refuse = false;
+    std::vector<std::uint8_t> memory;
+};
+
+std::uint8_t* allocate_into(void* context, std::int32_t width, std::int32_t height)
+{
+    auto& a = *static_cast<Allocations*>(context);
+    ++a.calls;
+    a.width = width;
+    a.height = height;
+    if (a.refuse) return nullptr;
+    a.memory.assign(std::size_t(width) * std::size_t(height) * 4, 0xEE);
+    return a.memory.data();
+}
+
+TEST(PixReadImageFromFile, DecodesIntoTheCallersMemoryOnceTheSizeIsKnown)
+{
+    for (const char* name :
+         {"png_rgba8.png", "jpeg_baseline.jpg", "gif_offset.gif", "bmp32.bmp", "tga32_rle.tga"}) {
+        SCOPED_TRACE(name);
+        const Bytes bytes = fixture(name);
+        const auto opened = decode(bytes);
+        ASSERT_TRUE(opened);
+        BytesFile file(bytes);
+        Allocations a;
+        ASSERT_TRUE(PixReadImageFromFile(&file, PixFormatDetect, PixPixelRgba8, allocate_into, &a));
+        EXPECT_EQ(a.calls, 1);
+        EXPECT_EQ(a.width, opened->width);
+        EXPECT_EQ(a.height, opened->height);
+        ASSERT_EQ(a.memory.size(), opened->pixels.size() * 4);
+        EXPECT_EQ(std::memcmp(a.memory.data(), opened->pixels.data(), a.memory.size()), 0)
+            << "every byte written, none left as the allocator's 0xEE";
+    }
+}
+
+TEST(PixReadImageFromFile, FailsWithoutAskingForMemoryWhenThereIsNoPicture)
+{
+    const Bytes png = fixture("png_rgba8.png");
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+        std::uint32_t format, pixel_format;
+        int calls;
+    };
+    const Case cases[] = {
+        {"junk", Bytes(100, 0x42), PixFormatDetect, PixPixelRgba8, 0},
+        {"a PNG cut in its header", prefix(png, 30), PixFormatDetect, PixPixelRgba8, 0},
+        {"a BMP where only PNG is asked for", fixture("bmp24.bmp"), PixFormatPng, PixPixelRgba8, 0},
+        {"another pixel format", png, PixFormatDetect, 0x202, 0},
+        {"a file format that is none", png, PixPixelRgba8, PixPixelRgba8, 0},
+        // Memory is asked for only once the header is known; the data may still be cut short.
+        {"a PNG cut in its image data", prefix(png, png.size() - 20), PixFormatDetect, PixPixelRgba8, 1},
+    };
+    for (const Case& c : cases) {
+        BytesFile file(c.bytes);
+        Allocations a;
+        EXPECT_FALSE(PixReadImageFromFile(&file, c.format, c.pixel_format, allocate_into, &a)) << c.what;
+        EXPECT_EQ(a.calls, c.calls) << c.what;
+    }
+    BytesFile file(png);
+    Allocations refusing;
+    refusing.refuse = true;
+    EXPECT_FALSE(PixReadImageFromFile(&file, PixFormatDetect, PixPixelRgba8, allocate_into, &refusing));
+    EXPECT_EQ(refusing.calls, 1);
+    EXPECT_FALSE(PixReadImageFromFile(&file, PixFormatDetect, PixPixelRgba8, nullptr, nullptr));
+    EXPECT_FALSE(PixReadImageFromFile(nullptr, PixFormatDetect, PixPixelRgba8, allocate_into, &refusing));
 }
 
 TEST(PixOpenImageFromFile, PngFormatAcceptsOnlyPng)

@@ -4,7 +4,8 @@
 
 #include <vector>
 
-#include "allocation_probe_definitions.h"
+#define ALLOCATION_PROBE_DEFINE
+#include "allocation_probe.h"
 
 namespace {
 

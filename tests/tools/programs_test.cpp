@@ -197,6 +197,9 @@ TEST_F(ProgramsTest, PackReportsPicturesItCannotLoadOrConvert)
     Bytes truncated = read("Upper.png");
     truncated.resize(truncated.size() / 2);
     write("cut.png", truncated);
+    // Devices without an end behind picture names: refused after their first bytes.
+    fs::create_symlink("/dev/zero", folder_ / "zero.png");
+    fs::create_symlink("/dev/urandom", folder_ / "random.png");
     const auto before = files();
 
     struct Case
@@ -209,6 +212,8 @@ TEST_F(ProgramsTest, PackReportsPicturesItCannotLoadOrConvert)
         {"junk.png", "Could not load junk.png\n"},
         {"empty.png", "Could not load empty.png\n"},
         {"cut.png", "Could not load cut.png\n"},
+        {"zero.png", "Could not load zero.png\n"},
+        {"random.png", "Could not load random.png\n"},
         {"%s%n.png", "Could not load %s%n.png\n"},
         {"narrow.png", "Could not convert narrow.png to a font\n"},
         {"big.png", "Could not convert big.png to a font\n"},
