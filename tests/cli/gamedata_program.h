@@ -31,7 +31,8 @@ struct FileBytes
     FileBytes& u32(std::uint32_t value) { return u16(value).u16(value >> 16); }
     FileBytes& chars(const std::string& text)
     {
-        data.insert(data.end(), text.begin(), text.end());
+        for (const char c : text)
+            u8(std::uint8_t(c));
         return *this;
     }
     // Zeros up to size bytes in all.
