@@ -213,7 +213,7 @@ TEST_F(InfoTest, ForeignFilesAreRecognisedAndReadAsTheLibraryImportsThem)
     expect_tileset(files[1], columns);
     for (std::size_t i : {2u, 3u}) {
         Map map;
-        ASSERT_TRUE(map.import_foreign_map(files[i]["file"], path("tiles.vsp"), default_file_provider));
+        ASSERT_TRUE(map.import_foreign_map(path(files[i]["file"]), path("tiles.vsp"), default_file_provider));
         expect_map(files[i], map);
     }
     EXPECT_EQ(files[3]["texts"]["first"], "five");
