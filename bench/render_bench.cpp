@@ -34,12 +34,15 @@ Map large_map()
         const auto alpha = std::uint8_t(t < 32 ? 255 : t < empty_tile ? 128 : 0);
         Rgba* pixels = tileset.get_tile(t).get_image().pixels();
         for (std::int32_t p = 0; p < 256; ++p)
-            pixels[p] = Rgba{std::uint8_t(t * 4 + p % 16), std::uint8_t(p + next() % 8), std::uint8_t(t * 7), alpha};
+            pixels[p] =
+                Rgba{std::uint8_t(t * 4 + p % 16), std::uint8_t(p + next() % 8), std::uint8_t(t * 7), alpha};
     }
     for (std::int32_t l = 0; l < layers; ++l) {
         for (std::int32_t& cell : map.get_layer(l).get_tiles()) {
             const std::uint32_t roll = next();
-            cell = l == 0 ? std::int32_t(roll % 32) : roll % 4 == 0 ? std::int32_t(32 + roll % 31) : empty_tile;
+            cell = l == 0          ? std::int32_t(roll % 32)
+                   : roll % 4 == 0 ? std::int32_t(32 + roll % 31)
+                                   : empty_tile;
         }
     }
     return map;

@@ -16,10 +16,11 @@ TEST(Arguments, SizesAreTwoNumbersFromOneTo65535)
         bool read;
         std::int32_t width, height;
     } cases[] = {
-        {"16x16", true, 16, 16},   {"1X65535", true, 1, 65535}, {"0x4", false, 0, 0},     {"4x0", false, 0, 0},
-        {"65536x1", false, 0, 0}, {"-4x4", false, 0, 0},       {"+4x4", false, 0, 0},    {"4x", false, 0, 0},
-        {"x4", false, 0, 0},      {"4", false, 0, 0},          {"4x4x4", false, 0, 0},   {" 4x4", false, 0, 0},
-        {"4x4 ", false, 0, 0},    {"", false, 0, 0},           {"99999999999x1", false, 0, 0},
+        {"16x16", true, 16, 16}, {"1X65535", true, 1, 65535}, {"0x4", false, 0, 0},
+        {"4x0", false, 0, 0},    {"65536x1", false, 0, 0},    {"-4x4", false, 0, 0},
+        {"+4x4", false, 0, 0},   {"4x", false, 0, 0},         {"x4", false, 0, 0},
+        {"4", false, 0, 0},      {"4x4x4", false, 0, 0},      {" 4x4", false, 0, 0},
+        {"4x4 ", false, 0, 0},   {"", false, 0, 0},           {"99999999999x1", false, 0, 0},
     };
     for (const auto& c : cases) {
         std::int32_t width = 0;
@@ -38,9 +39,15 @@ TEST(Arguments, ColoursAreSixOrEightHexadecimalDigits)
         const char* text;
         Rgba colour;
     } cases[] = {
-        {"FF8000", {255, 128, 0, 255}}, {"#ff800080", {255, 128, 0, 128}}, {"00000000", {0, 0, 0, 0}},
-        {"FF80", unset},                {"FF80000", unset},                 {"GG0000", unset},
-        {"##FF0000", unset},            {"", unset},                        {"red", unset},
+        {"FF8000", {255, 128, 0, 255}},
+        {"#ff800080", {255, 128, 0, 128}},
+        {"00000000", {0, 0, 0, 0}},
+        {"FF80", unset},
+        {"FF80000", unset},
+        {"GG0000", unset},
+        {"##FF0000", unset},
+        {"", unset},
+        {"red", unset},
     };
     for (const auto& c : cases) {
         Rgba colour = unset;

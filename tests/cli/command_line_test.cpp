@@ -20,8 +20,8 @@ TEST_F(CommandLineTest, HelpGoesToStandardOutputWithStatusZero)
     } commands[] = {
         {"info", {"--json", "--tileset", "--palette"}},
         {"convert",
-         {"--tile", "--keep-duplicates", "--frame", "--transparent", "--cell", "--gradient", "--layout", "--tileset",
-          "--palette"}},
+         {"--tile", "--keep-duplicates", "--frame", "--transparent", "--cell", "--gradient", "--layout",
+          "--tileset", "--palette"}},
         {"render", {"--layer", "--columns", "--tileset", "--palette"}},
     };
     for (const auto& c : commands) {

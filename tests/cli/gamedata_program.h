@@ -72,7 +72,8 @@ protected:
     }
     // Runs gamedata and expects it to fail with exit status 1 and one message on standard error that
     // names subject and says problem: "gamedata: <subject>: ...<problem>...".
-    void fails(const std::vector<std::string>& args, const std::string& subject, const std::string& problem) const
+    void fails(const std::vector<std::string>& args, const std::string& subject,
+               const std::string& problem) const
     {
         const ProgramRun run = gamedata(args);
         EXPECT_EQ(run.status, 1);

@@ -94,9 +94,13 @@ void expect_map(const json& described, const Map& map)
     ASSERT_EQ(described["areas"].size(), std::size_t(map.get_num_areas()));
     for (std::int32_t i = 0; i < map.get_num_areas(); ++i) {
         const MapArea& area = map.get_area(i);
-        EXPECT_EQ(described["areas"][std::size_t(i)],
-                  (json{{"x1", area.x1}, {"y1", area.y1}, {"x2", area.x2}, {"y2", area.y2}, {"layer", area.layer},
-                        {"number", area.number}, {"text", area.text}}));
+        EXPECT_EQ(described["areas"][std::size_t(i)], (json{{"x1", area.x1},
+                                                            {"y1", area.y1},
+                                                            {"x2", area.x2},
+                                                            {"y2", area.y2},
+                                                            {"layer", area.layer},
+                                                            {"number", area.number},
+                                                            {"text", area.text}}));
     }
     expect_tileset(described["tileset"], map.get_tileset());
 }
@@ -104,10 +108,13 @@ void expect_map(const json& described, const Map& map)
 TEST_F(InfoTest, JsonHoldsWhatTheLibraryReadsFromEachOwnFormat)
 {
     save_samples();
-    const json files = parse(succeeds({"info", "--json", "font.rfn", "tiles.rts", "hero.rss", "town.rmp", "photo.png"}).out);
+    const json files =
+        parse(succeeds({"info", "--json", "font.rfn", "tiles.rts", "hero.rss", "town.rmp", "photo.png"}).out);
     ASSERT_EQ(files.size(), 5u);
-    const char* const expected[][3] = {{"font.rfn", "rfn", "font"},     {"tiles.rts", "rts", "tileset"},
-                                       {"hero.rss", "rss", "spriteset"}, {"town.rmp", "rmp", "map"},
+    const char* const expected[][3] = {{"font.rfn", "rfn", "font"},
+                                       {"tiles.rts", "rts", "tileset"},
+                                       {"hero.rss", "rss", "spriteset"},
+                                       {"town.rmp", "rmp", "map"},
                                        {"photo.png", "picture", "picture"}};
     for (std::size_t i = 0; i < files.size(); ++i) {
         EXPECT_EQ(files[i]["file"], expected[i][0]);

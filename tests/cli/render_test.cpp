@@ -22,7 +22,9 @@ protected:
 // down, alpha too.
 Rgba over(Rgba s, Rgba d)
 {
-    const auto mix = [a = s.alpha](int top, int bottom) { return std::uint8_t((top * a + bottom * (255 - a)) / 255); };
+    const auto mix = [a = s.alpha](int top, int bottom) {
+        return std::uint8_t((top * a + bottom * (255 - a)) / 255);
+    };
     return Rgba{mix(s.red, d.red), mix(s.green, d.green), mix(s.blue, d.blue), mix(s.alpha, d.alpha)};
 }
 
@@ -46,7 +48,8 @@ TEST_F(RenderTest, AMapIsDrawnLayerOverLayerFromTheFirst)
 {
     save_map("town.rmp");
     const std::vector<std::vector<const Rgba*>> ground = {{&red, &red, &blue}, {&red, nullptr, &red}};
-    const std::vector<std::vector<const Rgba*>> top = {{&translucent_green, nullptr}, {&translucent_green, &red}};
+    const std::vector<std::vector<const Rgba*>> top = {{&translucent_green, nullptr},
+                                                       {&translucent_green, &red}};
 
     EXPECT_EQ(succeeds({"render", "town.rmp", "town.png"}).out, "");
     const RgbaImage all = picture("town.png");

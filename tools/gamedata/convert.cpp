@@ -24,7 +24,7 @@ constexpr std::int32_t default_tile_side = 16;
 // The options a conversion has a use for.
 struct Uses
 {
-    bool tile = false;  // --tile and --keep-duplicates
+    bool tile = false;   // --tile and --keep-duplicates
     bool frame = false;  // --frame and --transparent
     bool cell = false;
     bool gradient = false;
@@ -40,30 +40,30 @@ std::string article(Model model)
 bool uses_of(const ConvertOptions& options, Model in, Model out, Uses& uses)
 {
     switch (out) {
-    case Model::Font:
-        uses.cell = in == Model::Picture;
-        uses.gradient = true;
-        if (in == Model::Font || in == Model::Picture) return true;
-        break;
-    case Model::Tileset:
-        uses.tile = in == Model::Picture;
-        if (in == Model::Tileset || in == Model::Map || in == Model::Picture) return true;
-        break;
-    case Model::Spriteset:
-        uses.frame = in == Model::Picture;
-        if (in == Model::Spriteset || in == Model::Picture) return true;
-        break;
-    case Model::Map:
-        uses.tile = in == Model::Picture;
-        if (in == Model::Map || in == Model::Picture) return true;
-        break;
-    case Model::Picture:
-        uses.layout = true;
-        if (in == Model::Spriteset) return true;
-        if (in != Model::Picture)
-            return fail(options.input, "convert writes pictures of spritesets only: draw " + article(in) +
-                                           " with gamedata render");
-        break;
+        case Model::Font:
+            uses.cell = in == Model::Picture;
+            uses.gradient = true;
+            if (in == Model::Font || in == Model::Picture) return true;
+            break;
+        case Model::Tileset:
+            uses.tile = in == Model::Picture;
+            if (in == Model::Tileset || in == Model::Map || in == Model::Picture) return true;
+            break;
+        case Model::Spriteset:
+            uses.frame = in == Model::Picture;
+            if (in == Model::Spriteset || in == Model::Picture) return true;
+            break;
+        case Model::Map:
+            uses.tile = in == Model::Picture;
+            if (in == Model::Map || in == Model::Picture) return true;
+            break;
+        case Model::Picture:
+            uses.layout = true;
+            if (in == Model::Spriteset) return true;
+            if (in != Model::Picture)
+                return fail(options.input, "convert writes pictures of spritesets only: draw " + article(in) +
+                                               " with gamedata render");
+            break;
     }
     return fail(options.input, "there is no conversion from " + article(in) + " to " + article(out) + " (" +
                                    options.output + ")");
@@ -118,16 +118,17 @@ bool convert_to_font(const ConvertOptions& options, Model in)
         std::int32_t width, height;
         if (!size_option("--cell", options.cell, width, height)) return false;
         if (!font.import_sheet(options.input, width, height, default_file_provider))
-            return explain_picture_import(options.input, "a character sheet of " + *options.cell +
-                                                             " cells is at least " + std::to_string(20 * (width + 1)) +
-                                                             "x" + std::to_string(5 * (height + 1)));
+            return explain_picture_import(
+                options.input, "a character sheet of " + *options.cell + " cells is at least " +
+                                   std::to_string(20 * (width + 1)) + "x" + std::to_string(5 * (height + 1)));
     } else if (!read_font(options.input, font)) {
         return false;
     }
     if (options.gradient) {
         Rgba top, bottom;
         if (!parse_colour_pair(*options.gradient, top, bottom))
-            return fail("--gradient", "'" + *options.gradient + "' is not two colours TOP,BOTTOM as RRGGBB or RRGGBBAA");
+            return fail("--gradient",
+                        "'" + *options.gradient + "' is not two colours TOP,BOTTOM as RRGGBB or RRGGBBAA");
         font.apply_gradient(top, bottom);
     }
     return font.save(options.output, default_file_provider) || save_failed(options.output, "font");
@@ -153,7 +154,8 @@ bool convert_to_tileset(const ConvertOptions& options, FileFormat format, Model 
     if (in == Model::Picture) {
         RgbaImage picture;
         std::int32_t width, height;
-        if (!read_picture(options.input, picture) || !tile_option(options, picture, width, height)) return false;
+        if (!read_picture(options.input, picture) || !tile_option(options, picture, width, height))
+            return false;
         if (!tileset.build_from_image(picture, width, height, options.keep_duplicates))
             return fail(options.input, "could not be cut into tiles");
     } else if (in == Model::Map) {
@@ -164,8 +166,9 @@ bool convert_to_tileset(const ConvertOptions& options, FileFormat format, Model 
         return false;
     }
     if (!tileset.fits_file())
-        return fail(options.output,
-                    "a .rts file cannot hold this tileset: it holds at most 65535 tiles of sides up to 65535");
+        return fail(
+            options.output,
+            "a .rts file cannot hold this tileset: it holds at most 65535 tiles of sides up to 65535");
     return tileset.save(options.output, default_file_provider) || save_failed(options.output, "tileset");
 }
 
@@ -195,7 +198,8 @@ bool convert_to_map(const ConvertOptions& options, FileFormat format, Model in)
     if (in == Model::Picture) {
         RgbaImage picture;
         std::int32_t width, height;
-        if (!read_picture(options.input, picture) || !tile_option(options, picture, width, height)) return false;
+        if (!read_picture(options.input, picture) || !tile_option(options, picture, width, height))
+            return false;
         if (!map.build_from_image(picture, width, height, options.keep_duplicates))
             return fail(options.input, "could not be cut into tiles");
     } else if (!read_map(options.input, format, options.companions, map)) {
@@ -215,27 +219,30 @@ bool convert_to_picture(const ConvertOptions& options, FileFormat format)
     const bool saved = layout == "column" ? spriteset.export_images_column(options.output)
                        : layout == "row"  ? spriteset.export_images_row(options.output)
                                           : spriteset.export_directions_sheet(options.output);
-    return saved || fail(options.output, "could not be written: the picture would have no pixels or be too "
-                                         "large, or its folder is missing or not writable, or the disk is full");
+    return saved || fail(options.output,
+                         "could not be written: the picture would have no pixels or be too "
+                         "large, or its folder is missing or not writable, or the disk is full");
 }
 
 bool convert(const ConvertOptions& options)
 {
     Model out;
     if (!output_model(options.output, out))
-        return fail(options.output, "cannot tell the format to write from the name: end it in .rfn, .rts, .rss, "
-                                    ".rmp or .png");
+        return fail(options.output,
+                    "cannot tell the format to write from the name: end it in .rfn, .rts, .rss, "
+                    ".rmp or .png");
     FileFormat format;
-    if (!recognise_file(options.input, default_file_provider, format)) return fail(options.input, "cannot be opened");
+    if (!recognise_file(options.input, default_file_provider, format))
+        return fail(options.input, "cannot be opened");
     const Model in = model_of(format);
     Uses uses;
     if (!uses_of(options, in, out, uses) || !check_options_used(options, format, uses)) return false;
     switch (out) {
-    case Model::Font: return convert_to_font(options, in);
-    case Model::Tileset: return convert_to_tileset(options, format, in);
-    case Model::Spriteset: return convert_to_spriteset(options, format, in);
-    case Model::Map: return convert_to_map(options, format, in);
-    case Model::Picture: return convert_to_picture(options, format);
+        case Model::Font: return convert_to_font(options, in);
+        case Model::Tileset: return convert_to_tileset(options, format, in);
+        case Model::Spriteset: return convert_to_spriteset(options, format, in);
+        case Model::Map: return convert_to_map(options, format, in);
+        case Model::Picture: return convert_to_picture(options, format);
     }
     return false;
 }

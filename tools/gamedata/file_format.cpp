@@ -12,8 +12,8 @@ namespace {
 
 constexpr std::size_t sniffed_size = 6;
 
-bool starts_with(const std::array<std::uint8_t, sniffed_size>& bytes, std::size_t count, const char* signature,
-                 std::size_t length)
+bool starts_with(const std::array<std::uint8_t, sniffed_size>& bytes, std::size_t count,
+                 const char* signature, std::size_t length)
 {
     return count >= length && std::memcmp(bytes.data(), signature, length) == 0;
 }
@@ -82,16 +82,16 @@ bool recognise_file(const std::string& path, FileProvider& provider, FileFormat&
 Model model_of(FileFormat format)
 {
     switch (format) {
-    case FileFormat::Rfn: return Model::Font;
-    case FileFormat::Rts:
-    case FileFormat::Vsp:
-    case FileFormat::ColumnTiles: return Model::Tileset;
-    case FileFormat::Rss:
-    case FileFormat::CharacterFile: return Model::Spriteset;
-    case FileFormat::Rmp:
-    case FileFormat::ForeignMapLayout4:
-    case FileFormat::ForeignMapLayout5: return Model::Map;
-    case FileFormat::Other: break;
+        case FileFormat::Rfn: return Model::Font;
+        case FileFormat::Rts:
+        case FileFormat::Vsp:
+        case FileFormat::ColumnTiles: return Model::Tileset;
+        case FileFormat::Rss:
+        case FileFormat::CharacterFile: return Model::Spriteset;
+        case FileFormat::Rmp:
+        case FileFormat::ForeignMapLayout4:
+        case FileFormat::ForeignMapLayout5: return Model::Map;
+        case FileFormat::Other: break;
     }
     return Model::Picture;
 }
@@ -99,16 +99,16 @@ Model model_of(FileFormat format)
 const char* format_name(FileFormat format)
 {
     switch (format) {
-    case FileFormat::Rfn: return "rfn";
-    case FileFormat::Rts: return "rts";
-    case FileFormat::Rss: return "rss";
-    case FileFormat::Rmp: return "rmp";
-    case FileFormat::ForeignMapLayout4: return "foreign-map-4";
-    case FileFormat::ForeignMapLayout5: return "foreign-map-5";
-    case FileFormat::Vsp: return "vsp";
-    case FileFormat::CharacterFile: return "character";
-    case FileFormat::ColumnTiles: return "column-tiles";
-    case FileFormat::Other: break;
+        case FileFormat::Rfn: return "rfn";
+        case FileFormat::Rts: return "rts";
+        case FileFormat::Rss: return "rss";
+        case FileFormat::Rmp: return "rmp";
+        case FileFormat::ForeignMapLayout4: return "foreign-map-4";
+        case FileFormat::ForeignMapLayout5: return "foreign-map-5";
+        case FileFormat::Vsp: return "vsp";
+        case FileFormat::CharacterFile: return "character";
+        case FileFormat::ColumnTiles: return "column-tiles";
+        case FileFormat::Other: break;
     }
     return "picture";
 }
@@ -116,16 +116,16 @@ const char* format_name(FileFormat format)
 const char* format_description(FileFormat format)
 {
     switch (format) {
-    case FileFormat::Rfn: return "font (.rfn)";
-    case FileFormat::Rts: return "tileset (.rts)";
-    case FileFormat::Rss: return "spriteset (.rss)";
-    case FileFormat::Rmp: return "map (.rmp)";
-    case FileFormat::ForeignMapLayout4: return "foreign map, layout 4";
-    case FileFormat::ForeignMapLayout5: return "foreign map, layout 5";
-    case FileFormat::Vsp: return "tileset (.vsp)";
-    case FileFormat::CharacterFile: return "foreign character file";
-    case FileFormat::ColumnTiles: return "column-ordered tile file";
-    case FileFormat::Other: break;
+        case FileFormat::Rfn: return "font (.rfn)";
+        case FileFormat::Rts: return "tileset (.rts)";
+        case FileFormat::Rss: return "spriteset (.rss)";
+        case FileFormat::Rmp: return "map (.rmp)";
+        case FileFormat::ForeignMapLayout4: return "foreign map, layout 4";
+        case FileFormat::ForeignMapLayout5: return "foreign map, layout 5";
+        case FileFormat::Vsp: return "tileset (.vsp)";
+        case FileFormat::CharacterFile: return "foreign character file";
+        case FileFormat::ColumnTiles: return "column-ordered tile file";
+        case FileFormat::Other: break;
     }
     return "picture";
 }
@@ -133,11 +133,11 @@ const char* format_description(FileFormat format)
 const char* model_name(Model model)
 {
     switch (model) {
-    case Model::Font: return "font";
-    case Model::Tileset: return "tileset";
-    case Model::Spriteset: return "spriteset";
-    case Model::Map: return "map";
-    case Model::Picture: break;
+        case Model::Font: return "font";
+        case Model::Tileset: return "tileset";
+        case Model::Spriteset: return "spriteset";
+        case Model::Map: return "map";
+        case Model::Picture: break;
     }
     return "picture";
 }

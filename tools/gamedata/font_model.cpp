@@ -1,6 +1,6 @@
 // Fonts and pictures: reading them and describing them.
 
-#include <map>
+#include <algorithm>
 #include <utility>
 
 #include "files/stdio_file_provider.h"

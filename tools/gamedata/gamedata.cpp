@@ -13,10 +13,11 @@ const char* const palette_help = "the 768-byte palette of a character file";
 
 int run_gamedata(int argc, char** argv)
 {
-    CLI::App app{"Inspects, converts and draws the files of the game-data library: fonts (.rfn), tilesets "
-                 "(.rts, .vsp, column-ordered tile files), spritesets (.rss, character files), maps (.rmp, "
-                 "foreign maps) and pictures.",
-                 "gamedata"};
+    CLI::App app{
+        "Inspects, converts and draws the files of the game-data library: fonts (.rfn), tilesets "
+        "(.rts, .vsp, column-ordered tile files), spritesets (.rss, character files), maps (.rmp, "
+        "foreign maps) and pictures.",
+        "gamedata"};
     app.require_subcommand(1);
     app.footer("Run 'gamedata COMMAND --help' for a command's options; man gamedata for the whole story.");
 
@@ -42,8 +43,9 @@ int run_gamedata(int argc, char** argv)
     convert_command->add_option("--cell", convert.cell, "WxH: the cells of a character sheet");
     convert_command->add_option("--gradient", convert.gradient,
                                 "TOP,BOTTOM: colours RRGGBB[AA] of a vertical gradient laid over the font");
-    convert_command->add_option("--layout", convert.layout,
-                                "directions, column or row: how a spriteset is laid out in a picture (directions)");
+    convert_command->add_option(
+        "--layout", convert.layout,
+        "directions, column or row: how a spriteset is laid out in a picture (directions)");
     convert_command->add_option("--tileset", convert.companions.tileset, tileset_help);
     convert_command->add_option("--palette", convert.companions.palette, palette_help);
 
@@ -51,9 +53,11 @@ int run_gamedata(int argc, char** argv)
     CLI::App* render_command =
         app.add_subcommand("render", "Draw a map, tileset, spriteset or font as the PNG picture OUT");
     render_command->add_option("IN", render.input, "the file to draw")->required();
-    render_command->add_option("OUT", render.output, "the picture to write, a name ending in .png")->required();
+    render_command->add_option("OUT", render.output, "the picture to write, a name ending in .png")
+        ->required();
     render_command->add_option("--layer", render.layer, "N: draw only layer N of a map (from 0)");
-    render_command->add_option("--columns", render.columns, "N: tiles or characters in a row of the sheet (16)");
+    render_command->add_option("--columns", render.columns,
+                               "N: tiles or characters in a row of the sheet (16)");
     render_command->add_option("--tileset", render.companions.tileset, tileset_help);
     render_command->add_option("--palette", render.companions.palette, palette_help);
 

@@ -1,5 +1,6 @@
 // gamedata info: every file's account, printed as text or as JSON.
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -25,44 +26,45 @@ bool describe_contents(const std::string& path, FileFormat format, const Compani
                        json& contents)
 {
     switch (model_of(format)) {
-    case Model::Font: {
-        Font font;
-        if (!read_font(path, font)) return false;
-        contents = describe_font(font);
-        return true;
-    }
-    case Model::Tileset: {
-        Tileset tileset;
-        if (!read_tileset(path, format, tileset)) return false;
-        contents = describe_tileset(tileset);
-        return true;
-    }
-    case Model::Spriteset: {
-        Companions with_palette = companions;
-        if (with_palette.palette.empty()) with_palette.palette = empty_palette;
-        Spriteset spriteset;
-        if (!read_spriteset(path, format, with_palette, spriteset)) return false;
-        contents = describe_spriteset(spriteset);
-        return true;
-    }
-    case Model::Map: {
-        Map map;
-        if (!read_map(path, format, companions, map)) return false;
-        contents = describe_map(map);
-        return true;
-    }
-    case Model::Picture: {
-        RgbaImage picture;
-        if (!read_picture(path, picture)) return false;
-        contents = describe_picture(picture);
-        return true;
-    }
+        case Model::Font: {
+            Font font;
+            if (!read_font(path, font)) return false;
+            contents = describe_font(font);
+            return true;
+        }
+        case Model::Tileset: {
+            Tileset tileset;
+            if (!read_tileset(path, format, tileset)) return false;
+            contents = describe_tileset(tileset);
+            return true;
+        }
+        case Model::Spriteset: {
+            Companions with_palette = companions;
+            if (with_palette.palette.empty()) with_palette.palette = empty_palette;
+            Spriteset spriteset;
+            if (!read_spriteset(path, format, with_palette, spriteset)) return false;
+            contents = describe_spriteset(spriteset);
+            return true;
+        }
+        case Model::Map: {
+            Map map;
+            if (!read_map(path, format, companions, map)) return false;
+            contents = describe_map(map);
+            return true;
+        }
+        case Model::Picture: {
+            RgbaImage picture;
+            if (!read_picture(path, picture)) return false;
+            contents = describe_picture(picture);
+            return true;
+        }
     }
     return false;
 }
 
 // {"file", "format", "kind"} and then what the file holds.
-bool describe_file(const std::string& path, const Companions& companions, FileFormat& format, json& description)
+bool describe_file(const std::string& path, const Companions& companions, FileFormat& format,
+                   json& description)
 {
     if (!recognise_file(path, default_file_provider, format)) return fail(path, "cannot be opened");
     json contents;
@@ -125,7 +127,8 @@ void print_font(const json& font)
     // Each size once, in the order of its first character, with the number of characters of that size.
     std::vector<std::pair<json, int>> sizes;
     for (const json& size : font["sizes"]) {
-        auto found = std::find_if(sizes.begin(), sizes.end(), [&](const auto& entry) { return entry.first == size; });
+        auto found =
+            std::find_if(sizes.begin(), sizes.end(), [&](const auto& entry) { return entry.first == size; });
         if (found == sizes.end())
             sizes.emplace_back(size, 1);
         else
@@ -150,7 +153,8 @@ void print_tileset(const json& tileset, const std::string& indent)
         if (tile["animated"].get<bool>()) facts.push_back("animated");
         if (tile["next_tile"] != 0) facts.push_back("next " + number(tile["next_tile"]));
         if (tile["delay"] != 0) facts.push_back("delay " + number(tile["delay"]));
-        if (!tile["segments"].empty()) facts.push_back(plural(tile["segments"].size(), "segment", "segments"));
+        if (!tile["segments"].empty())
+            facts.push_back(plural(tile["segments"].size(), "segment", "segments"));
         if (text(tile["name"]).empty() && facts.empty()) continue;
         std::string line = "tile " + std::to_string(i);
         if (!text(tile["name"]).empty()) line += " " + quoted(text(tile["name"]));
@@ -214,7 +218,8 @@ void print_map(const json& map)
                          number(start["layer"]) + ", number " + number(start["number"]));
     const json& texts = map["texts"];
     for (const char* which : {"first", "second", "third"})
-        if (!text(texts[which]).empty()) print_line("  ", std::string(which) + " text: " + quoted(text(texts[which])));
+        if (!text(texts[which]).empty())
+            print_line("  ", std::string(which) + " text: " + quoted(text(texts[which])));
     for (std::size_t i = 0; i < texts["indexed"].size(); ++i)
         if (!text(texts["indexed"][i]).empty())
             print_line("  ", "text " + std::to_string(i) + ": " + quoted(text(texts["indexed"][i])));
@@ -231,16 +236,16 @@ void print_map(const json& map)
     print_line("  ", "entities: " + std::to_string(entities.size()));
     for (std::size_t i = 0; i < entities.size(); ++i) {
         const json& entity = entities[i];
-        print_line("    ", std::to_string(i) + ": kind " + number(entity["kind"]) + " at (" + number(entity["x"]) +
-                               ", " + number(entity["y"]) + ") on layer " + number(entity["layer"]) +
-                               entity_texts(entity));
+        print_line("    ", std::to_string(i) + ": kind " + number(entity["kind"]) + " at (" +
+                               number(entity["x"]) + ", " + number(entity["y"]) + ") on layer " +
+                               number(entity["layer"]) + entity_texts(entity));
     }
     const json& areas = map["areas"];
     print_line("  ", "areas: " + std::to_string(areas.size()));
     for (std::size_t i = 0; i < areas.size(); ++i) {
         const json& area = areas[i];
-        std::string line = std::to_string(i) + ": (" + number(area["x1"]) + ", " + number(area["y1"]) + ")-(" +
-                           number(area["x2"]) + ", " + number(area["y2"]) + ") on layer " +
+        std::string line = std::to_string(i) + ": (" + number(area["x1"]) + ", " + number(area["y1"]) +
+                           ")-(" + number(area["x2"]) + ", " + number(area["y2"]) + ") on layer " +
                            number(area["layer"]) + ", number " + number(area["number"]);
         if (!text(area["text"]).empty()) line += ", text " + quoted(text(area["text"]));
         print_line("    ", line);
@@ -253,23 +258,25 @@ void print_text(FileFormat format, const json& description)
 {
     const std::string heading = text(description["file"]) + ": " + format_description(format);
     switch (model_of(format)) {
-    case Model::Font:
-        print_line("", heading);
-        print_font(description);
-        break;
-    case Model::Tileset:
-        print_line("", heading);
-        print_tileset(description, "  ");
-        break;
-    case Model::Spriteset:
-        print_line("", heading);
-        print_spriteset(description);
-        break;
-    case Model::Map:
-        print_line("", heading);
-        print_map(description);
-        break;
-    case Model::Picture: print_line("", heading + ", " + size(description["width"], description["height"])); break;
+        case Model::Font:
+            print_line("", heading);
+            print_font(description);
+            break;
+        case Model::Tileset:
+            print_line("", heading);
+            print_tileset(description, "  ");
+            break;
+        case Model::Spriteset:
+            print_line("", heading);
+            print_spriteset(description);
+            break;
+        case Model::Map:
+            print_line("", heading);
+            print_map(description);
+            break;
+        case Model::Picture:
+            print_line("", heading + ", " + size(description["width"], description["height"]));
+            break;
     }
 }
 

@@ -12,8 +12,10 @@ constexpr std::int32_t indexed_text_count = 4;
 
 nlohmann::json describe_entity(const MapEntity& entity)
 {
-    nlohmann::json description = {
-        {"kind", entity.get_kind()}, {"x", entity.get_x()}, {"y", entity.get_y()}, {"layer", entity.get_layer()}};
+    nlohmann::json description = {{"kind", entity.get_kind()},
+                                  {"x", entity.get_x()},
+                                  {"y", entity.get_y()},
+                                  {"layer", entity.get_layer()}};
     if (entity.get_kind() == KindTwoEntity::kind) {
         const auto& two = static_cast<const KindTwoEntity&>(entity);
         nlohmann::json extra = nlohmann::json::array();
@@ -60,18 +62,19 @@ bool check_companion_tileset(const std::string& path)
 bool read_map(const std::string& path, FileFormat format, const Companions& companions, Map& map)
 {
     switch (format) {
-    case FileFormat::Rmp:
-        return map.load(path, default_file_provider) ||
-               fail(path, "not a readable map: damaged, truncated or of an unknown version");
-    case FileFormat::ForeignMapLayout4:
-    case FileFormat::ForeignMapLayout5:
-        if (companions.tileset.empty())
-            return fail(path, "a foreign map is read with its tileset: give it with --tileset FILE");
-        if (!check_companion_tileset(companions.tileset)) return false;
-        return map.import_foreign_map(path, companions.tileset, default_file_provider) ||
-               fail(path, "not a readable foreign map: damaged or truncated, or a cell names a tile that " +
-                              companions.tileset + " lacks");
-    default: break;
+        case FileFormat::Rmp:
+            return map.load(path, default_file_provider) ||
+                   fail(path, "not a readable map: damaged, truncated or of an unknown version");
+        case FileFormat::ForeignMapLayout4:
+        case FileFormat::ForeignMapLayout5:
+            if (companions.tileset.empty())
+                return fail(path, "a foreign map is read with its tileset: give it with --tileset FILE");
+            if (!check_companion_tileset(companions.tileset)) return false;
+            return map.import_foreign_map(path, companions.tileset, default_file_provider) ||
+                   fail(path,
+                        "not a readable foreign map: damaged or truncated, or a cell names a tile that " +
+                            companions.tileset + " lacks");
+        default: break;
     }
     return fail(path, "holds no map");
 }

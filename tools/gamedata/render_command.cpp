@@ -38,7 +38,8 @@ bool render_map_file(const RenderOptions& options, FileFormat format)
         return fail("--layer", std::to_string(layer) + " names no layer: " + options.input + " has " +
                                    std::to_string(map.get_num_layers()) + ", numbered from 0");
     RgbaImage picture;
-    return (render_map(map, layer, picture) || too_large(options.input)) && save_picture(picture, options.output);
+    return (render_map(map, layer, picture) || too_large(options.input)) &&
+           save_picture(picture, options.output);
 }
 
 bool render_spriteset_file(const RenderOptions& options, FileFormat format)
@@ -51,8 +52,9 @@ bool render_spriteset_file(const RenderOptions& options, FileFormat format)
     if (most_frames == 0 || spriteset.get_frame_width() == 0 || spriteset.get_frame_height() == 0)
         return fail(options.input, "has no frames to draw");
     return spriteset.export_directions_sheet(options.output) ||
-           fail(options.output, "could not be written: the picture would be too large, or its folder is "
-                                "missing or not writable, or the disk is full");
+           fail(options.output,
+                "could not be written: the picture would be too large, or its folder is "
+                "missing or not writable, or the disk is full");
 }
 
 bool render(const RenderOptions& options)
@@ -60,7 +62,8 @@ bool render(const RenderOptions& options)
     if (!has_extension_ignoring_case(options.output, ".png"))
         return fail(options.output, "render writes PNG pictures: give a name ending in .png");
     FileFormat format;
-    if (!recognise_file(options.input, default_file_provider, format)) return fail(options.input, "cannot be opened");
+    if (!recognise_file(options.input, default_file_provider, format))
+        return fail(options.input, "cannot be opened");
     const Model model = model_of(format);
     if (!refuse_unused(
             {
@@ -76,22 +79,24 @@ bool render(const RenderOptions& options)
 
     RgbaImage picture;
     switch (model) {
-    case Model::Map: return render_map_file(options, format);
-    case Model::Spriteset: return render_spriteset_file(options, format);
-    case Model::Tileset: {
-        Tileset tileset;
-        return read_tileset(options.input, format, tileset) &&
-               (render_tileset(tileset, columns, picture) || too_large(options.input)) &&
-               save_picture(picture, options.output);
+        case Model::Map: return render_map_file(options, format);
+        case Model::Spriteset: return render_spriteset_file(options, format);
+        case Model::Tileset: {
+            Tileset tileset;
+            return read_tileset(options.input, format, tileset) &&
+                   (render_tileset(tileset, columns, picture) || too_large(options.input)) &&
+                   save_picture(picture, options.output);
+        }
+        case Model::Font: {
+            Font font;
+            return read_font(options.input, font) &&
+                   (render_font(font, columns, picture) || too_large(options.input)) &&
+                   save_picture(picture, options.output);
+        }
+        case Model::Picture: break;
     }
-    case Model::Font: {
-        Font font;
-        return read_font(options.input, font) && (render_font(font, columns, picture) || too_large(options.input)) &&
-               save_picture(picture, options.output);
-    }
-    case Model::Picture: break;
-    }
-    return fail(options.input, "is no map, tileset, spriteset or font (a picture, or in no format gamedata reads)");
+    return fail(options.input,
+                "is no map, tileset, spriteset or font (a picture, or in no format gamedata reads)");
 }
 
 }  // namespace

@@ -23,16 +23,16 @@ bool read_spriteset(const std::string& path, FileFormat format, const Companions
                     Spriteset& spriteset)
 {
     switch (format) {
-    case FileFormat::Rss:
-        return spriteset.load(path, default_file_provider) ||
-               fail(path, "not a readable spriteset: damaged, truncated or of an unknown version");
-    case FileFormat::CharacterFile:
-        if (companions.palette.empty())
-            return fail(path, "a character file is read with its palette: give it with --palette FILE");
-        if (!can_open(companions.palette)) return fail(companions.palette, "cannot be opened");
-        return spriteset.import_character(path, companions.palette) ||
-               fail(path, "not a readable character file: damaged or truncated");
-    default: break;
+        case FileFormat::Rss:
+            return spriteset.load(path, default_file_provider) ||
+                   fail(path, "not a readable spriteset: damaged, truncated or of an unknown version");
+        case FileFormat::CharacterFile:
+            if (companions.palette.empty())
+                return fail(path, "a character file is read with its palette: give it with --palette FILE");
+            if (!can_open(companions.palette)) return fail(companions.palette, "cannot be opened");
+            return spriteset.import_character(path, companions.palette) ||
+                   fail(path, "not a readable character file: damaged or truncated");
+        default: break;
     }
     return fail(path, "holds no spriteset");
 }
@@ -43,7 +43,8 @@ nlohmann::json describe_spriteset(const Spriteset& spriteset)
     for (std::int32_t d = 0; d < spriteset.direction_count(); ++d) {
         nlohmann::json frames = nlohmann::json::array();
         for (std::int32_t f = 0; f < spriteset.frame_count(d); ++f)
-            frames.push_back({{"image", spriteset.get_frame_index(d, f)}, {"delay", spriteset.get_frame_delay(d, f)}});
+            frames.push_back(
+                {{"image", spriteset.get_frame_index(d, f)}, {"delay", spriteset.get_frame_delay(d, f)}});
         directions.push_back({{"name", spriteset.get_direction_name(d)}, {"frames", std::move(frames)}});
     }
     std::int32_t x1, y1, x2, y2;

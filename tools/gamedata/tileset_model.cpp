@@ -28,7 +28,8 @@ nlohmann::json animation_chains(const Tileset& tileset)
             tiles.push_back(tile);
             delays.push_back(tileset.get_tile(tile).get_delay());
             const std::int32_t next = tileset.get_tile(tile).get_next_tile();
-            if (next < 0 || next >= count || chained[std::size_t(next)] || !tileset.get_tile(next).is_animated())
+            if (next < 0 || next >= count || chained[std::size_t(next)] ||
+                !tileset.get_tile(next).is_animated())
                 break;
             tile = next;
         }
@@ -54,16 +55,16 @@ nlohmann::json describe_segments(const SegmentSet& segments)
 bool read_tileset(const std::string& path, FileFormat format, Tileset& tileset)
 {
     switch (format) {
-    case FileFormat::Rts:
-        return tileset.load(path, default_file_provider) ||
-               fail(path, "not a readable tileset: damaged, truncated or of an unknown version");
-    case FileFormat::Vsp:
-        return tileset.import_vsp(path, default_file_provider) ||
-               fail(path, "not a readable .vsp tileset: damaged or truncated");
-    case FileFormat::ColumnTiles:
-        return tileset.import_column_tile_file(path, default_file_provider) ||
-               fail(path, "not a readable column-ordered tile file: damaged or truncated");
-    default: break;
+        case FileFormat::Rts:
+            return tileset.load(path, default_file_provider) ||
+                   fail(path, "not a readable tileset: damaged, truncated or of an unknown version");
+        case FileFormat::Vsp:
+            return tileset.import_vsp(path, default_file_provider) ||
+                   fail(path, "not a readable .vsp tileset: damaged or truncated");
+        case FileFormat::ColumnTiles:
+            return tileset.import_column_tile_file(path, default_file_provider) ||
+                   fail(path, "not a readable column-ordered tile file: damaged or truncated");
+        default: break;
     }
     return fail(path, "holds no tileset");
 }
