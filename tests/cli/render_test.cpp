@@ -150,6 +150,11 @@ TEST_F(RenderTest, FaultsAreReportedAndLeaveAnExistingPictureAsItWas)
     Spriteset empty;
     empty.create(2, 2, 1, 0, 0);
     ASSERT_TRUE(empty.save(path("empty.rss"), default_file_provider));
+    // A file of 272 KiB whose picture would be 268431360 x 2 pixels, beyond what gamedata draws.
+    Map wide(4096, 2, 1);
+    wide.get_tileset().append_tiles(1);
+    wide.set_tile_size(65535, 1, false);
+    ASSERT_TRUE(wide.save(path("wide.rmp"), default_file_provider));
     const std::vector<std::uint8_t> kept = FileBytes().chars("kept").data;
     write("out.png", kept);
     const struct
@@ -168,6 +173,7 @@ TEST_F(RenderTest, FaultsAreReportedAndLeaveAnExistingPictureAsItWas)
         {{"tiles.rts", "out.png", "--layer", "0"}, "--layer", "has no use"},
         {{"tiles.rts", "out.png", "--columns", "0"}, "--columns", "must be 1 or more"},
         {{"empty.rss", "out.png"}, "empty.rss", "has no frames to draw"},
+        {{"wide.rmp", "out.png"}, "wide.rmp", "more pixels than gamedata draws"},
         {{"town.rmp", "no/such/folder/out.png"}, "no/such/folder/out.png", "could not be written"},
     };
     for (const auto& c : cases) {
