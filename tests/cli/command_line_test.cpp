@@ -31,24 +31,26 @@ TEST_F(CommandLineTest, HelpGoesToStandardOutputWithStatusZero)
     }
 }
 
-TEST_F(CommandLineTest, AFaultyCommandLineFailsWithStatusOneAndAMessage)
+TEST_F(CommandLineTest, AFaultyCommandLineFailsWithStatusOneAndOneMessage)
 {
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"inspect", "a.rts"},
-        {"info"},
-        {"convert", "a.png"},
-        {"convert", "a.png", "b.rts", "c.rts"},
-        {"convert", "a.png", "b.rts", "--tiles", "4x4"},
-        {"render", "a.rmp", "b.png", "--layer", "one"},
-        {"render", "a.rmp", "b.png", "--layer"},
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string problem;
+    } cases[] = {
+        {{}, "A subcommand is required (see gamedata --help)"},
+        {{"inspect", "a.rts"}, "'inspect' is no command: give info, convert or render"},
+        {{"info"}, "FILE is required (see gamedata info --help)"},
+        {{"convert", "a.png"}, "OUT is required (see gamedata convert --help)"},
+        {{"convert", "a.png", "b.rts", "c.rts"}, "not expected: c"},
+        {{"convert", "a.png", "b.rts", "--tiles", "4x4"}, "--tiles"},
+        {{"render", "a.rmp", "b.png", "--layer", "one"}, "--layer"},
+        {{"render", "a.rmp", "b.png", "--layer"}, "(see gamedata render --help)"},
     };
-    for (const auto& args : cases) {
-        SCOPED_TRACE(testing::PrintToString(args));
-        const ProgramRun run = gamedata(args);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err, "");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        fails(c.args, "command line", c.problem);
+        EXPECT_EQ(gamedata(c.args).out, "");
     }
 }
 

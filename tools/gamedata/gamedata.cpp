@@ -2,7 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <string>
+
 #include "commands.h"
+#include "report.h"
 
 namespace {
 
@@ -74,8 +77,18 @@ int run_gamedata(int argc, char** argv)
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        // Help answers 0; every other fault of the command line is a failure, whatever CLI11's own code.
-        return app.exit(error) == 0 ? 0 : 1;
+        if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error);
+        // Every other fault is one line in the form of the commands' messages, and status 1 whatever
+        // CLI11's own code.
+        std::string help = "gamedata";
+        for (const CLI::App* command : {info_command, convert_command, render_command})
+            if (command->parsed()) help += " " + command->get_name();
+        if (help == "gamedata" && argc > 1 && argv[1][0] != '-')
+            fail("command line", "'" + std::string(argv[1]) +
+                                     "' is no command: give info, convert or render (see gamedata --help)");
+        else
+            fail("command line", std::string(error.what()) + " (see " + help + " --help)");
+        return 1;
     }
     if (*info_command) return run_info(info);
     if (*convert_command) return run_convert(convert);
