@@ -4,7 +4,7 @@
 include(CMakePackageConfigHelpers)
 
 install(FILES ${PROJECT_SOURCE_DIR}/man/glyphpack.1 ${PROJECT_SOURCE_DIR}/man/glyphunpack.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+              ${PROJECT_SOURCE_DIR}/man/gamedata.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # find_package(glyphtools): the targets glyphtools::gamedata and glyphtools::pixora.
@@ -38,10 +38,12 @@ install(FILES ${PROJECT_BINARY_DIR}/glyphtools.pc DESTINATION ${GLYPH_PKGCONFIG_
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME glyphtools)
 set(CPACK_PACKAGE_CONTACT "glyphtools developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Game-data library with font conversion programs")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Game-data library with font conversion and game-file programs")
 set(CPACK_PACKAGE_DESCRIPTION
     "glyphpack and glyphunpack convert between 145x145 glyph-grid pictures
-and 2055-byte ohf fonts. The static library gamedata, with its headers,
+and 2055-byte ohf fonts. gamedata inspects, converts and draws fonts,
+tilesets, spritesets, maps and the foreign files the library imports.
+The static library gamedata, with its headers,
 CMake package and pkg-config file, reads, edits and writes RGBA pictures
 and loads and saves .rfn fonts; its picture codec is the shared library
 libpixora.")

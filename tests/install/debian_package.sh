@@ -42,4 +42,6 @@ for program in glyphpack glyphunpack; do
     fail "the packaged $program does not start: $output"
   fi
 done
+output=$(env -u LD_LIBRARY_PATH "$work/usr/$BINDIR/gamedata" --help 2>&1) ||
+  fail "the packaged gamedata does not start: $output"
 echo "$(basename "$deb"): depends on $depends; $(wc -l <<<"$packaged") files, the installed tree"

@@ -2,7 +2,7 @@
 # Installs the build tree into a fresh prefix and checks what is there: nothing but the programs, the two
 # libraries, the public headers, the CMake package, the pkg-config file, the manual pages and the README;
 # no path of the source or build tree in any installed file; pixora's SONAME; and the installed programs
-# running from the prefix on the sample font.
+# running from the prefix on the sample font and its grid picture.
 # Usage: install_tree.sh <build folder> <prefix> <source folder>; the GNU folders and CMAKE come in the
 # environment.
 set -euo pipefail
@@ -17,13 +17,13 @@ cd "$prefix"
 
 # Every installed file is one of these: nothing of the tests, the benchmarks or the fuzz targets.
 allowed=(
-  "$BINDIR/glyphpack" "$BINDIR/glyphunpack"
+  "$BINDIR/glyphpack" "$BINDIR/glyphunpack" "$BINDIR/gamedata"
   "$LIBDIR/libgamedata.a" "$LIBDIR/libpixora.so" "$LIBDIR/libpixora.so.1" "$LIBDIR/libpixora.so.1.*"
   "$LIBDIR/cmake/glyphtools/glyphtoolsConfig.cmake" "$LIBDIR/cmake/glyphtools/glyphtoolsConfigVersion.cmake"
   "$LIBDIR/cmake/glyphtools/glyphtoolsTargets.cmake" "$LIBDIR/cmake/glyphtools/glyphtoolsTargets-*.cmake"
   "$LIBDIR/pkgconfig/glyphtools.pc"
   "$INCLUDEDIR/glyphtools/*/*.h"
-  "$MANDIR/man1/glyphpack.1" "$MANDIR/man1/glyphunpack.1"
+  "$MANDIR/man1/glyphpack.1" "$MANDIR/man1/glyphunpack.1" "$MANDIR/man1/gamedata.1"
   "$DOCDIR/README.md"
 )
 count=0
@@ -50,7 +50,7 @@ done
 for tree in "$source" "$build"; do
   if leaks=$(grep -rlIF "$tree" .); then fail "installed files name $tree: $leaks"; fi
 done
-for program in glyphpack glyphunpack; do
+for program in glyphpack glyphunpack gamedata; do
   runpath=$(readelf -d "$BINDIR/$program" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]$/\1/p')
   [ "$runpath" = "\$ORIGIN/../$LIBDIR" ] || fail "$program has the run path '$runpath'"
 done
@@ -75,4 +75,8 @@ run "hexfont.ohf (ohf) converted to grid.png (png)" glyphunpack hexfont.ohf grid
 run "grid.png (png) converted to again.ohf (ohf)" glyphpack grid.png again.ohf
 cmp <(tail -c +8 hexfont.ohf) <(tail -c +8 again.ohf) ||
   fail "the glyphs changed in the installed programs' round trip"
+run "" gamedata convert grid.png grid.rts --tile 9x9 --keep-duplicates
+run "grid.rts: tileset (.rts)
+  tiles: 289 of 9x9" gamedata info grid.rts
+run "" gamedata render grid.rts sheet.png --columns 17
 echo "installed tree: $count files, programs run from the prefix"

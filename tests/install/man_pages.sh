@@ -38,3 +38,14 @@ $wide"
   [ $messages -gt 0 ] || fail "the README has no table of $program's messages"
   echo "$program.1: renders cleanly, lists all $messages messages"
 done
+
+# gamedata's page has no table in the README; it renders cleanly too.
+page=$prefix/$MANDIR/man1/gamedata.1
+[ -f "$page" ] || fail "$page is not installed"
+warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "gamedata.1 renders with warnings:
+$warnings"
+wide=$(LC_ALL=C MANWIDTH=80 man -l "$page" | awk 'length > 80')
+[ -z "$wide" ] || fail "gamedata.1 has lines wider than 80 columns:
+$wide"
+echo "gamedata.1: renders cleanly"

@@ -1,0 +1,96 @@
+// The command line of gamedata, parsed with CLI11.
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+#include "commands.h"
+#include "report.h"
+
+namespace {
+
+const char* const tileset_help = "the companion tileset of a foreign map (.vsp by its name, else .rts)";
+const char* const palette_help = "the 768-byte palette of a character file";
+
+}  // namespace
+
+int run_gamedata(int argc, char** argv)
+{
+    CLI::App app{
+        "Inspects, converts and draws the files of the game-data library: fonts (.rfn), tilesets "
+        "(.rts, .vsp, column-ordered tile files), spritesets (.rss, character files), maps (.rmp, "
+        "foreign maps) and pictures.",
+        "gamedata"};
+    app.require_subcommand(1);
+    app.footer("Run 'gamedata COMMAND --help' for a command's options; man gamedata for the whole story.");
+
+    InfoOptions info;
+    CLI::App* info_command = app.add_subcommand("info", "Print what each file holds");
+    info_command->add_option("FILE", info.files, "the files to read")->required()->type_name("");
+    info_command->add_flag("--json", info.json, "print one JSON array of one object per file");
+    info_command->add_option("--tileset", info.companions.tileset, tileset_help)->type_name("FILE");
+    info_command
+        ->add_option("--palette", info.companions.palette,
+                     "the palette of character files (without it, their colours read as black)")
+        ->type_name("FILE");
+
+    ConvertOptions convert;
+    CLI::App* convert_command = app.add_subcommand(
+        "convert", "Convert IN to OUT, whose format its name gives (.rfn, .rts, .rss, .rmp or .png)");
+    convert_command->add_option("IN", convert.input, "the file to read")->required()->type_name("");
+    convert_command->add_option("OUT", convert.output, "the file to write")->required()->type_name("");
+    convert_command->add_option("--tile", convert.tile, "the tiles a picture is cut into (16x16)")
+        ->type_name("WxH");
+    convert_command->add_flag("--keep-duplicates", convert.keep_duplicates,
+                              "keep a tile for every cell of the picture, equal ones too");
+    convert_command->add_option("--frame", convert.frame, "the frames of a sprite sheet")->type_name("WxH");
+    convert_command
+        ->add_option("--transparent", convert.transparent,
+                     "the colour of a sprite sheet made transparent (FF00FF)")
+        ->type_name("RRGGBB");
+    convert_command->add_option("--cell", convert.cell, "the cells of a character sheet")->type_name("WxH");
+    convert_command
+        ->add_option("--gradient", convert.gradient,
+                     "colours RRGGBB[AA] of a vertical gradient laid over the font")
+        ->type_name("TOP,BOTTOM");
+    convert_command
+        ->add_option("--layout", convert.layout,
+                     "directions, column or row: how a spriteset is laid out in a picture (directions)")
+        ->type_name("LAYOUT");
+    convert_command->add_option("--tileset", convert.companions.tileset, tileset_help)->type_name("FILE");
+    convert_command->add_option("--palette", convert.companions.palette, palette_help)->type_name("FILE");
+
+    RenderOptions render;
+    CLI::App* render_command =
+        app.add_subcommand("render", "Draw a map, tileset, spriteset or font as the PNG picture OUT");
+    render_command->add_option("IN", render.input, "the file to draw")->required()->type_name("");
+    render_command->add_option("OUT", render.output, "the picture to write, a name ending in .png")
+        ->required()
+        ->type_name("");
+    render_command->add_option("--layer", render.layer, "draw only layer N of a map (from 0)")
+        ->type_name("N");
+    render_command->add_option("--columns", render.columns, "tiles or characters in a row of the sheet (16)")
+        ->type_name("N");
+    render_command->add_option("--tileset", render.companions.tileset, tileset_help)->type_name("FILE");
+    render_command->add_option("--palette", render.companions.palette, palette_help)->type_name("FILE");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error);
+        // Every other fault is one line in the form of the commands' messages, and status 1 whatever
+        // CLI11's own code.
+        std::string help = "gamedata";
+        for (const CLI::App* command : {info_command, convert_command, render_command})
+            if (command->parsed()) help += " " + command->get_name();
+        if (help == "gamedata" && argc > 1 && argv[1][0] != '-')
+            fail("command line", "'" + std::string(argv[1]) +
+                                     "' is no command: give info, convert or render (see gamedata --help)");
+        else
+            fail("command line", std::string(error.what()) + " (see " + help + " --help)");
+        return 1;
+    }
+    if (*info_command) return run_info(info);
+    if (*convert_command) return run_convert(convert);
+    return run_render(render);
+}
