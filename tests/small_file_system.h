@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-// A tmpfs of the given size mounted on a fresh folder named after the test, unmounted and removed when the
-// test ends. Mounting needs privileges: where it is refused, mounted() is false and refusal() says why, for
-// the test to skip with.
+// A tmpfs of the given size mounted on a fresh folder named after the test and the process, unmounted and
+// removed when the test ends. Mounting needs privileges: where it is refused, mounted() is false and
+// refusal() says why, for the test to skip with.
 class SmallFileSystem
 {
 public:
@@ -23,9 +23,10 @@ public:
         : path_(std::filesystem::temp_directory_path() /
                 ("glyphtools_disk_" +
                  std::string(testing::UnitTest::GetInstance()->current_test_suite()->name()) + "_" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name()))
+                 testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                 std::to_string(getpid())))
     {
-        // What an interrupted run may have left: its mount first, then the folder.
+        // Anything left at that name: its mount first, then the folder.
         umount2(path_.c_str(), MNT_DETACH);
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);

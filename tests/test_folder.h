@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -12,15 +13,16 @@
 #include <string>
 #include <vector>
 
-// A fresh, empty folder for one test, named after it under the system's temporary folder and removed when
-// the test ends.
+// A fresh, empty folder for one test, named after it and the process under the system's temporary folder
+// (so that two runs of the suite at once keep apart) and removed when the test ends.
 class TestFolder
 {
 public:
     TestFolder()
         : path_(std::filesystem::temp_directory_path() /
                 ("glyphtools_" + std::string(testing::UnitTest::GetInstance()->current_test_suite()->name()) +
-                 "_" + testing::UnitTest::GetInstance()->current_test_info()->name()))
+                 "_" + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                 std::to_string(getpid())))
     {
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
