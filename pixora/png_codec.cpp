@@ -1,12 +1,11 @@
-// PNG through libpng's low-level interface: every colour type and bit depth read into 8-bit RGBA with the
-// stored values (no gamma or colour-space correction), and 8-bit RGBA written.
+// PNG reading through libpng's low-level interface: every colour type and bit depth read into 8-bit RGBA with
+// the stored values (no gamma or colour-space correction). The encoder is in png_encoder.cpp.
 //
 // libpng reports errors by longjmp. The functions that call setjmp hold no object with a destructor, and
 // keep everything that must survive a jump in a state object of their caller.
 
 #include <png.h>
 
-#include <algorithm>
 #include <csetjmp>
 
 #include "codec_internal.h"
@@ -37,19 +36,6 @@ void read_bytes(png_structp png, png_bytep data, std::size_t length)
     auto* input = static_cast<Input*>(png_get_io_ptr(png));
     if (input->read(data, length) != length) png_error(png, "file ends early");
 }
-
-void write_bytes(png_structp png, png_bytep data, std::size_t length)
-{
-    auto* file = static_cast<PixFile*>(png_get_io_ptr(png));
-    while (length > 0) {
-        const auto count = static_cast<std::int32_t>(std::min<std::size_t>(length, std::size_t(1) << 30));
-        if (file->write(data, count) != count) png_error(png, "write failed");
-        data += count;
-        length -= std::size_t(count);
-    }
-}
-
-void flush_nothing(png_structp) {}
 
 // The size of the image data once inflated: every row of every pass with its filter byte.
 std::uint64_t inflated_size(std::uint32_t width, std::uint32_t height, int bits_per_pixel, bool interlaced)
@@ -122,35 +108,6 @@ bool read_png(PngRead& state)
     return true;
 }
 
-struct PngWrite
-{
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-};
-
-bool write_png(PngWrite& state, PixFile& file, std::int32_t width, std::int32_t height,
-               const std::uint8_t* pixels)
-{
-    png_structp png = state.png;
-    png_infop info = state.info;
-    if (setjmp(png_jmpbuf(png))) return false;
-
-    png_set_write_fn(png, &file, write_bytes, flush_nothing);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Speed over size: the filter libpng would choose row by row costs five trials per row, and zlib's
-    // default level takes about four times as long as level 1, for files a third smaller. The one filter
-    // Sub does well on both drawings and photographs.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_compression_level(png, 1);
-    png_write_info(png, info);
-    const std::size_t stride = std::size_t(width) * 4;
-    for (std::int32_t y = 0; y < height; ++y)
-        png_write_row(png, pixels + std::size_t(y) * stride);
-    png_write_end(png, nullptr);
-    return true;
-}
-
 }  // namespace
 
 bool decode_png(Input& input, Destination& destination)
@@ -172,17 +129,6 @@ bool decode_png(Input& input, Destination& destination)
         ok = read_png(state);
     }
     png_destroy_read_struct(&state.png, state.info ? &state.info : nullptr, nullptr);
-    return ok;
-}
-
-bool encode_png(PixFile& file, std::int32_t width, std::int32_t height, const std::uint8_t* pixels)
-{
-    PngWrite state;
-    state.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
-    if (!state.png) return false;
-    state.info = png_create_info_struct(state.png);
-    const bool ok = state.info && write_png(state, file, width, height, pixels);
-    png_destroy_write_struct(&state.png, state.info ? &state.info : nullptr);
     return ok;
 }
 
