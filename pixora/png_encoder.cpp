@@ -1,6 +1,6 @@
 // The PNG encoder: 8-bit RGBA, not interlaced, each row under the filter that suits it best, the whole
-// filtered image compressed in one piece by libdeflate into one IDAT chunk. The file is built in memory and
-// written at once: signature, IHDR, IDAT, IEND.
+// filtered image compressed in one piece by libdeflate (opened on the first save) into one IDAT chunk. The
+// file is built in memory and written at once: signature, IHDR, IDAT, IEND.
 //
 // The filter of a row is the one of the five whose output bytes, read as signed, have the smallest sum of
 // magnitudes (the first of them on a tie). This is the choice most PNG writers make; it costs five passes
@@ -18,9 +18,11 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "codec_internal.h"
+#include "system_library.h"
 
 namespace pixora {
 
@@ -30,6 +32,34 @@ namespace {
 // level with the same filters, in two thirds of its time; level 6 takes half as long for files 9 % larger,
 // level 8 two and a half times as long for 4 % less.
 constexpr int compression_level = 7;
+
+// The functions of libdeflate that the encoder calls, from the library opened on the first save.
+struct DeflateLibrary
+{
+    decltype(&libdeflate_alloc_compressor) alloc_compressor = nullptr;
+    decltype(&libdeflate_free_compressor) free_compressor = nullptr;
+    decltype(&libdeflate_zlib_compress_bound) zlib_compress_bound = nullptr;
+    decltype(&libdeflate_zlib_compress) zlib_compress = nullptr;
+    decltype(&libdeflate_crc32) crc32 = nullptr;
+};
+
+// Null when the library cannot be opened or lacks one of the functions.
+const DeflateLibrary* deflate_library()
+{
+    static const std::optional<DeflateLibrary> library = []() -> std::optional<DeflateLibrary> {
+        void* handle = open_system_library(PIXORA_DEFLATE_SONAME);
+        DeflateLibrary f;
+        if (handle && find_function(handle, "libdeflate_alloc_compressor", f.alloc_compressor) &&
+            find_function(handle, "libdeflate_free_compressor", f.free_compressor) &&
+            find_function(handle, "libdeflate_zlib_compress_bound", f.zlib_compress_bound) &&
+            find_function(handle, "libdeflate_zlib_compress", f.zlib_compress) &&
+            find_function(handle, "libdeflate_crc32", f.crc32)) {
+            return f;
+        }
+        return std::nullopt;
+    }();
+    return library ? &*library : nullptr;
+}
 
 constexpr std::size_t bytes_per_pixel = 4;
 constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -59,11 +89,11 @@ void put_be32(std::uint8_t* out, std::uint32_t value)
 }
 
 // Fills in the length, type and CRC of a chunk whose data of length bytes is already at chunk + 8.
-void seal_chunk(std::uint8_t* chunk, const char (&type)[5], std::size_t length)
+void seal_chunk(const DeflateLibrary& lib, std::uint8_t* chunk, const char (&type)[5], std::size_t length)
 {
     put_be32(chunk, std::uint32_t(length));
     std::memcpy(chunk + 4, type, 4);
-    const std::uint32_t crc = libdeflate_crc32(0, chunk + 4, 4 + length);
+    const std::uint32_t crc = lib.crc32(0, chunk + 4, 4 + length);
     put_be32(chunk + chunk_head + length, crc);
 }
 
@@ -198,7 +228,9 @@ void filter_image(const std::uint8_t* pixels, std::size_t stride, std::int32_t h
 
 struct CompressorDeleter
 {
-    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+    decltype(&libdeflate_free_compressor) free_compressor;
+
+    void operator()(libdeflate_compressor* compressor) const { free_compressor(compressor); }
 };
 
 bool write_all(PixFile& file, const std::uint8_t* data, std::size_t length)
@@ -212,7 +244,8 @@ bool write_all(PixFile& file, const std::uint8_t* data, std::size_t length)
     return true;
 }
 
-bool encode(PixFile& file, std::int32_t width, std::int32_t height, const std::uint8_t* pixels)
+bool encode(const DeflateLibrary& lib, PixFile& file, std::int32_t width, std::int32_t height,
+            const std::uint8_t* pixels)
 {
     const std::size_t stride = std::size_t(width) * bytes_per_pixel;
     const std::size_t filtered_size = std::size_t(height) * (1 + stride);
@@ -220,14 +253,14 @@ bool encode(PixFile& file, std::int32_t width, std::int32_t height, const std::u
     filter_image(pixels, stride, height, filtered.get());
 
     const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
-        libdeflate_alloc_compressor(compression_level));
+        lib.alloc_compressor(compression_level), CompressorDeleter{lib.free_compressor});
     if (!compressor) return false;
-    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filtered_size);
+    const std::size_t bound = lib.zlib_compress_bound(compressor.get(), filtered_size);
     const std::size_t idat = sizeof signature + ihdr_size;
     const std::size_t file_size_max = idat + chunk_head + bound + chunk_tail + iend_size;
     const auto png = std::make_unique_for_overwrite<std::uint8_t[]>(file_size_max);
-    const std::size_t compressed = libdeflate_zlib_compress(compressor.get(), filtered.get(), filtered_size,
-                                                            png.get() + idat + chunk_head, bound);
+    const std::size_t compressed = lib.zlib_compress(compressor.get(), filtered.get(), filtered_size,
+                                                     png.get() + idat + chunk_head, bound);
     if (compressed == 0 || compressed > chunk_data_max) return false;
 
     std::uint8_t* out = png.get();
@@ -240,10 +273,10 @@ bool encode(PixFile& file, std::int32_t width, std::int32_t height, const std::u
     header[10] = 0;  // deflate
     header[11] = 0;  // the five filters
     header[12] = 0;  // not interlaced
-    seal_chunk(out + sizeof signature, "IHDR", 13);
-    seal_chunk(out + idat, "IDAT", compressed);
+    seal_chunk(lib, out + sizeof signature, "IHDR", 13);
+    seal_chunk(lib, out + idat, "IDAT", compressed);
     std::uint8_t* end = out + idat + chunk_head + compressed + chunk_tail;
-    seal_chunk(end, "IEND", 0);
+    seal_chunk(lib, end, "IEND", 0);
     return write_all(file, out, std::size_t(end + iend_size - out));
 }
 
@@ -252,7 +285,8 @@ bool encode(PixFile& file, std::int32_t width, std::int32_t height, const std::u
 bool encode_png(PixFile& file, std::int32_t width, std::int32_t height, const std::uint8_t* pixels)
 {
     try {
-        return encode(file, width, height, pixels);
+        const DeflateLibrary* lib = deflate_library();
+        return lib && encode(*lib, file, width, height, pixels);
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -8,7 +8,7 @@ namespace pixora {
 
 void* open_system_library(const char* soname)
 {
-    void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(soname, RTLD_LAZY | RTLD_LOCAL);
     if (!handle) {
         const char* reason = dlerror();
         std::fprintf(stderr, "pixora: cannot open %s: %s\n", soname, reason ? reason : "unknown reason");

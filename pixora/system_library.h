@@ -1,7 +1,8 @@
 #pragma once
 
-// The system libraries that only some pictures need, opened when the first such picture is read rather than
-// when the program starts, so that a run that reads or writes a PNG never maps the JPEG and GIF decoders.
+// The system libraries that only some pictures need, opened when the first picture that needs one is read or
+// saved rather than when the program starts: a run that reads a PNG maps libpng and nothing of JPEG, GIF or
+// the encoder; one that saves a PNG maps libdeflate only.
 // Each is opened by the SONAME of the library the codec was built against (the same ABI, found by the
 // dynamic loader as a linked library would be) and stays open.
 
