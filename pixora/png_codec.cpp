@@ -18,16 +18,17 @@ namespace pixora {
 namespace {
 
 // The functions of libpng that the decoder calls, from the library opened on the first PNG file.
-#define PIXORA_PNG_FUNCTIONS(F)                                                                          \
-    F(png_create_read_struct)                                                                            \
-    F(png_create_info_struct)                                                                            \
-    F(png_destroy_read_struct) F(png_set_longjmp_fn) F(png_longjmp) F(png_error) F(png_get_io_ptr)       \
-        F(png_set_read_fn) F(png_set_user_limits) F(png_set_chunk_malloc_max) F(png_set_chunk_cache_max) \
-            F(png_set_keep_unknown_chunks) F(png_read_info) F(png_get_IHDR) F(png_get_channels)          \
-                F(png_get_valid) F(png_set_scale_16) F(png_set_palette_to_rgb)                           \
-                    F(png_set_expand_gray_1_2_4_to_8) F(png_set_tRNS_to_alpha) F(png_set_gray_to_rgb)    \
-                        F(png_set_add_alpha) F(png_set_interlace_handling) F(png_read_update_info)       \
-                            F(png_get_rowbytes) F(png_read_row) F(png_read_end)
+// clang-format off
+#define PIXORA_PNG_FUNCTIONS(F)                                                                     \
+    F(png_create_read_struct) F(png_create_info_struct) F(png_destroy_read_struct)                  \
+    F(png_set_longjmp_fn) F(png_longjmp) F(png_error) F(png_get_io_ptr) F(png_set_read_fn)          \
+    F(png_set_user_limits) F(png_set_chunk_malloc_max) F(png_set_chunk_cache_max)                   \
+    F(png_set_keep_unknown_chunks) F(png_read_info) F(png_get_IHDR) F(png_get_channels)             \
+    F(png_get_valid) F(png_set_scale_16) F(png_set_palette_to_rgb) F(png_set_expand_gray_1_2_4_to_8) \
+    F(png_set_tRNS_to_alpha) F(png_set_gray_to_rgb) F(png_set_add_alpha)                            \
+    F(png_set_interlace_handling) F(png_read_update_info) F(png_get_rowbytes) F(png_read_row)       \
+    F(png_read_end)
+// clang-format on
 
 struct PngLibrary
 {
