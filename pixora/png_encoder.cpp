@@ -8,6 +8,10 @@
 
 #include <libdeflate.h>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -226,6 +230,27 @@ void filter_image(const std::uint8_t* pixels, std::size_t stride, std::int32_t h
     }
 }
 
+struct FreeDeleter
+{
+    void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+};
+using Buffer = std::unique_ptr<std::uint8_t[], FreeDeleter>;
+
+// size bytes, null when they cannot be had. A large buffer is aligned to 2 MiB and, on Linux, asks for huge
+// pages: the filtered rows of a 2048 x 2048 picture are touched for the first time on every save, and 4 KiB
+// pages cost about as much to fault in as filtering the rows does.
+Buffer allocate_buffer(std::size_t size)
+{
+    constexpr std::size_t huge_page = std::size_t(1) << 21;
+    if (size < huge_page) return Buffer(static_cast<std::uint8_t*>(std::malloc(size)));
+    const std::size_t rounded = (size + huge_page - 1) / huge_page * huge_page;
+    Buffer buffer(static_cast<std::uint8_t*>(std::aligned_alloc(huge_page, rounded)));
+#if defined(MADV_HUGEPAGE)
+    if (buffer) madvise(buffer.get(), rounded, MADV_HUGEPAGE);
+#endif
+    return buffer;
+}
+
 struct CompressorDeleter
 {
     decltype(&libdeflate_free_compressor) free_compressor;
@@ -249,7 +274,8 @@ bool encode(const DeflateLibrary& lib, PixFile& file, std::int32_t width, std::i
 {
     const std::size_t stride = std::size_t(width) * bytes_per_pixel;
     const std::size_t filtered_size = std::size_t(height) * (1 + stride);
-    const auto filtered = std::make_unique_for_overwrite<std::uint8_t[]>(filtered_size);
+    const Buffer filtered = allocate_buffer(filtered_size);
+    if (!filtered) return false;
     filter_image(pixels, stride, height, filtered.get());
 
     const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
