@@ -1,7 +1,8 @@
 // The project's side of png_vs_pillow.py: writes each benchmark picture to a folder as raw RGBA
 // (<name>.rgba, rows top to bottom) and as the PNG file the project saves (<name>.png), and prints one line
-// per picture: name, width, height, the PNG file's size in bytes and the median time of a save to memory in
-// milliseconds, over the given number of saves.
+// per picture: name, width, height, the PNG file's size in bytes and the shortest time of a save to memory in
+// milliseconds, over the given number of saves (the shortest, as the least disturbed by other work on the
+// machine).
 // Usage: png_pictures <folder> <saves>
 
 #include <algorithm>
@@ -60,9 +61,8 @@ int main(int argc, char** argv)
             times.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
-        std::nth_element(times.begin(), times.begin() + saves / 2, times.end());
         std::printf("%s %d %d %zu %.4f\n", name, picture.width(), picture.height(),
-                    memory.find("picture.png")->size(), times[std::size_t(saves / 2)]);
+                    memory.find("picture.png")->size(), *std::min_element(times.begin(), times.end()));
     }
     return 0;
 }

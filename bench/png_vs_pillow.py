@@ -5,12 +5,11 @@ Usage: bench/png_vs_pillow.py <build folder> [saves]
 
 The build's png_pictures writes each benchmark picture as raw RGBA and as the project's PNG file and times
 the project's save to memory; this script saves the same pixels with Pillow (Debian: python3-pil) to memory
-as often, checks that Pillow reads the project's file back to the same pixels, and prints sizes and median
-times of both, with the ratios project / Pillow."""
+as often, checks that Pillow reads the project's file back to the same pixels, and prints sizes and the
+shortest times of both (the least disturbed by other work on the machine), with the ratios project / Pillow."""
 
 import io
 import os
-import statistics
 import subprocess
 import sys
 import tempfile
@@ -46,7 +45,7 @@ def main():
                 picture.save(out, "PNG")
                 times.append((time.perf_counter() - start) * 1000)
             pillow_size = len(out.getvalue())
-            pillow_ms = statistics.median(times)
+            pillow_ms = min(times)
             print(f"{name:<22} {size:>13} {pillow_size:>13} {size / pillow_size:>6.3f}"
                   f" {ms:>11.2f} {pillow_ms:>10.2f} {ms / pillow_ms:>6.3f}")
 
