@@ -151,7 +151,8 @@ enum class Format
 [[nodiscard]] bool decode_tga(Input& input, Destination& destination);
 
 // Writes width x height RGBA pixels (both at least 1) to file as an 8-bit RGBA PNG; true when every byte
-// was written.
+// was written. The file is made in memory first: besides the pixels this takes the filtered rows (the
+// picture's size and a byte per row) and the compressed file (at most a little more than that).
 [[nodiscard]] bool encode_png(PixFile& file, std::int32_t width, std::int32_t height,
                               const std::uint8_t* pixels);
 

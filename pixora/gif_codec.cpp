@@ -7,9 +7,11 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "codec_internal.h"
+#include "system_library.h"
 
 namespace pixora {
 
@@ -29,35 +31,71 @@ int read_gif(GifFileType* gif, GifByteType* data, int length)
     return static_cast<int>(static_cast<Input*>(gif->UserData)->read(data, std::size_t(length)));
 }
 
+// The functions of giflib that the decoder calls, from the library opened on the first GIF file.
+struct GifLibrary
+{
+    decltype(&DGifOpen) open = nullptr;
+    decltype(&DGifCloseFile) close_file = nullptr;
+    decltype(&DGifGetRecordType) get_record_type = nullptr;
+    decltype(&DGifGetImageDesc) get_image_desc = nullptr;
+    decltype(&DGifGetExtension) get_extension = nullptr;
+    decltype(&DGifGetExtensionNext) get_extension_next = nullptr;
+    decltype(&DGifExtensionToGCB) extension_to_gcb = nullptr;
+    decltype(&DGifGetLine) get_line = nullptr;
+};
+
+// Null when the library cannot be opened or lacks one of the functions.
+const GifLibrary* gif_library()
+{
+    static const std::optional<GifLibrary> library = []() -> std::optional<GifLibrary> {
+        void* handle = open_system_library(PIXORA_GIF_SONAME);
+        GifLibrary f;
+        if (handle && find_function(handle, "DGifOpen", f.open) &&
+            find_function(handle, "DGifCloseFile", f.close_file) &&
+            find_function(handle, "DGifGetRecordType", f.get_record_type) &&
+            find_function(handle, "DGifGetImageDesc", f.get_image_desc) &&
+            find_function(handle, "DGifGetExtension", f.get_extension) &&
+            find_function(handle, "DGifGetExtensionNext", f.get_extension_next) &&
+            find_function(handle, "DGifExtensionToGCB", f.extension_to_gcb) &&
+            find_function(handle, "DGifGetLine", f.get_line)) {
+            return f;
+        }
+        return std::nullopt;
+    }();
+    return library ? &*library : nullptr;
+}
+
 struct GifCloser
 {
+    decltype(&DGifCloseFile) close_file;
+
     void operator()(GifFileType* gif) const
     {
         int error = 0;
-        DGifCloseFile(gif, &error);
+        close_file(gif, &error);
     }
 };
 
 // Reads the records before the first image; false when there is none. transparent becomes the
 // transparent colour of the last graphic control extension, or NO_TRANSPARENT_COLOR.
-bool find_first_image(GifFileType* gif, int& transparent)
+bool find_first_image(const GifLibrary& lib, GifFileType* gif, int& transparent)
 {
     transparent = NO_TRANSPARENT_COLOR;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif, &type) == GIF_ERROR) return false;
-        if (type == IMAGE_DESC_RECORD_TYPE) return DGifGetImageDesc(gif) == GIF_OK;
+        if (lib.get_record_type(gif, &type) == GIF_ERROR) return false;
+        if (type == IMAGE_DESC_RECORD_TYPE) return lib.get_image_desc(gif) == GIF_OK;
         if (type != EXTENSION_RECORD_TYPE) return false;
         int code = 0;
         GifByteType* block = nullptr;
-        if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return false;
+        if (lib.get_extension(gif, &code, &block) == GIF_ERROR) return false;
         if (code == GRAPHICS_EXT_FUNC_CODE && block) {
             GraphicsControlBlock control{};
-            if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
+            if (lib.extension_to_gcb(block[0], block + 1, &control) == GIF_OK)
                 transparent = control.TransparentColor;
         }
         while (block) {
-            if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return false;
+            if (lib.get_extension_next(gif, &block) == GIF_ERROR) return false;
         }
     }
 }
@@ -104,8 +142,11 @@ bool holds_before_trailer(Input& input, std::uint64_t count)
 
 bool decode_gif(Input& input, Destination& destination)
 {
+    const GifLibrary* lib = gif_library();
+    if (!lib) return false;
     int error = 0;
-    const std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&input, read_gif, &error));
+    const std::unique_ptr<GifFileType, GifCloser> gif(lib->open(&input, read_gif, &error),
+                                                      GifCloser{lib->close_file});
     if (!gif) return false;
 
     const std::int64_t width = gif->SWidth;
@@ -114,7 +155,7 @@ bool decode_gif(Input& input, Destination& destination)
     if (width <= 0 || height <= 0 || !size_allowed(width, height)) return false;
 
     int transparent = NO_TRANSPARENT_COLOR;
-    if (!find_first_image(gif.get(), transparent)) return false;
+    if (!find_first_image(*lib, gif.get(), transparent)) return false;
     const GifImageDesc& image = gif->Image;
     if (image.Width <= 0 || image.Height <= 0 || image.Left < 0 || image.Top < 0 ||
         image.Left + image.Width > width || image.Top + image.Height > height) {
@@ -144,7 +185,7 @@ bool decode_gif(Input& input, Destination& destination)
         std::memset(destination.row(y), 0, destination.stride());
     std::vector<GifPixelType> line(std::size_t(image.Width));
     const auto read_row = [&](std::int32_t y) {
-        if (DGifGetLine(gif.get(), line.data(), image.Width) == GIF_ERROR) return false;
+        if (lib->get_line(gif.get(), line.data(), image.Width) == GIF_ERROR) return false;
         std::uint8_t* out = destination.row(image.Top + y) + std::size_t(image.Left) * 4;
         for (const GifPixelType index : line) {
             const auto& colour = palette[index];

@@ -10,8 +10,10 @@
 #include <jpeglib.h>
 
 #include <csetjmp>
+#include <optional>
 
 #include "codec_internal.h"
+#include "system_library.h"
 
 namespace pixora {
 
@@ -116,8 +118,43 @@ void cmyk_to_rgba(std::uint8_t* row, std::size_t width, bool inverted)
     }
 }
 
+// The functions of libjpeg that the decoder calls, from the library opened on the first JPEG file.
+struct JpegLibrary
+{
+    decltype(&jpeg_std_error) std_error = nullptr;
+    decltype(&jpeg_CreateDecompress) create_decompress = nullptr;
+    decltype(&jpeg_read_header) read_header = nullptr;
+    decltype(&jpeg_start_decompress) start_decompress = nullptr;
+    decltype(&jpeg_read_scanlines) read_scanlines = nullptr;
+    decltype(&jpeg_finish_decompress) finish_decompress = nullptr;
+    decltype(&jpeg_resync_to_restart) resync_to_restart = nullptr;
+    decltype(&jpeg_destroy_decompress) destroy_decompress = nullptr;
+};
+
+// Null when the library cannot be opened or lacks one of the functions.
+const JpegLibrary* jpeg_library()
+{
+    static const std::optional<JpegLibrary> library = []() -> std::optional<JpegLibrary> {
+        void* handle = open_system_library(PIXORA_JPEG_SONAME);
+        JpegLibrary f;
+        if (handle && find_function(handle, "jpeg_std_error", f.std_error) &&
+            find_function(handle, "jpeg_CreateDecompress", f.create_decompress) &&
+            find_function(handle, "jpeg_read_header", f.read_header) &&
+            find_function(handle, "jpeg_start_decompress", f.start_decompress) &&
+            find_function(handle, "jpeg_read_scanlines", f.read_scanlines) &&
+            find_function(handle, "jpeg_finish_decompress", f.finish_decompress) &&
+            find_function(handle, "jpeg_resync_to_restart", f.resync_to_restart) &&
+            find_function(handle, "jpeg_destroy_decompress", f.destroy_decompress)) {
+            return f;
+        }
+        return std::nullopt;
+    }();
+    return library ? &*library : nullptr;
+}
+
 struct JpegRead
 {
+    const JpegLibrary* jpeg = nullptr;
     jpeg_decompress_struct cinfo{};
     ErrorManager error{};
     SourceManager source{};
@@ -128,13 +165,14 @@ struct JpegRead
 bool read_jpeg(JpegRead& state)
 {
     j_decompress_ptr cinfo = &state.cinfo;
+    const JpegLibrary& jpeg = *state.jpeg;
     if (setjmp(state.error.jump)) return false;
 
-    jpeg_create_decompress(cinfo);
+    jpeg.create_decompress(cinfo, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
     cinfo->mem->max_memory_to_use = memory_limit;
     cinfo->src = &state.source.base;
     cinfo->progress = &state.progress;
-    jpeg_read_header(cinfo, TRUE);
+    jpeg.read_header(cinfo, TRUE);
 
     if (!size_allowed(cinfo->image_width, cinfo->image_height)) return false;
     // jpeg_read_header stops at the first scan, with the components' sizes in blocks known.
@@ -165,7 +203,7 @@ bool read_jpeg(JpegRead& state)
             break;
         default: return false;
     }
-    jpeg_start_decompress(cinfo);
+    jpeg.start_decompress(cinfo);
     if (cinfo->output_width != cinfo->image_width || cinfo->output_height != cinfo->image_height ||
         cinfo->output_components != 4) {
         return false;
@@ -176,11 +214,11 @@ bool read_jpeg(JpegRead& state)
     while (cinfo->output_scanline < cinfo->output_height) {
         const auto y = static_cast<std::int32_t>(cinfo->output_scanline);
         JSAMPROW row = destination.row(y);
-        if (jpeg_read_scanlines(cinfo, &row, 1) != 1) return false;
+        if (jpeg.read_scanlines(cinfo, &row, 1) != 1) return false;
         if (cmyk) cmyk_to_rgba(row, cinfo->output_width, cinfo->saw_Adobe_marker);
     }
     // Through EOI, so that a file cut after its last scan is refused too.
-    jpeg_finish_decompress(cinfo);
+    jpeg.finish_decompress(cinfo);
     return true;
 }
 
@@ -188,9 +226,12 @@ bool read_jpeg(JpegRead& state)
 
 bool decode_jpeg(Input& input, Destination& destination)
 {
+    const JpegLibrary* jpeg = jpeg_library();
+    if (!jpeg) return false;
     JpegRead state;
+    state.jpeg = jpeg;
     state.destination = &destination;
-    state.cinfo.err = jpeg_std_error(&state.error.base);
+    state.cinfo.err = jpeg->std_error(&state.error.base);
     state.error.base.error_exit = on_error_exit;
     state.error.base.output_message = on_output_message;
     state.error.base.emit_message = on_emit_message;
@@ -198,11 +239,11 @@ bool decode_jpeg(Input& input, Destination& destination)
     state.source.base.init_source = init_source;
     state.source.base.fill_input_buffer = fill_input_buffer;
     state.source.base.skip_input_data = skip_input_data;
-    state.source.base.resync_to_restart = jpeg_resync_to_restart;
+    state.source.base.resync_to_restart = jpeg->resync_to_restart;
     state.source.base.term_source = term_source;
     state.progress.progress_monitor = on_progress;
     const bool ok = read_jpeg(state);
-    jpeg_destroy_decompress(&state.cinfo);
+    jpeg->destroy_decompress(&state.cinfo);
     return ok;
 }
 

@@ -29,6 +29,14 @@
 // PNG, JPEG and GIF are decoded straight into the picture's memory. The decoder of BMP and TGA allocates a
 // picture of its own, which is copied into that memory and released at once: a BMP or TGA load holds two
 // copies of the pixels at its peak, the others one.
+//
+// The system libraries behind the formats (libpng, libjpeg, giflib, and libdeflate for writing) are opened
+// when the first picture that needs one is read or written, not when the program starts. Where one cannot
+// be opened, every picture that needs it is refused, and one line naming it goes to standard error: the
+// only message the codec prints, about the installation rather than a file.
+//
+// The codec uses the C++ runtime of the program that loads it (operator new and delete among it), which
+// the program links, dynamically or statically.
 
 #include <cstdint>
 
