@@ -35,8 +35,7 @@ constexpr std::array<char, 4> rfn_signature{'.', 'r', 'f', 'n'};
 constexpr std::uint16_t alpha_version = 1;
 constexpr std::uint16_t rgba_version = 2;
 constexpr std::uint64_t file_header_reserved = 248;
-constexpr std::uint64_t character_header_size = 32;
-constexpr std::uint64_t character_header_reserved = 28;
+constexpr std::size_t character_header_size = 32;  // width, height, 28 reserved bytes
 constexpr std::uint16_t max_side = 4096;
 
 struct FileHeader
@@ -61,10 +60,12 @@ FileHeader read_file_header(ByteReader& in)
 // allocated for them, so a file that claims a large character fails without allocating for it.
 bool read_character(ByteReader& in, std::uint16_t version, const RgbaImage* previous, RgbaImage& image)
 {
-    const std::uint16_t width = in.u16();
-    const std::uint16_t height = in.u16();
-    in.skip(character_header_reserved);
-    if (!in.ok() || width > max_side || height > max_side) return false;
+    // The header in one request: a font is mostly small characters, so the requests, not the bytes, cost.
+    std::array<std::uint8_t, character_header_size> header;
+    if (!in.bytes(header.data(), header.size())) return false;
+    const std::uint16_t width = u16_at(header.data(), 0);
+    const std::uint16_t height = u16_at(header.data(), 2);
+    if (width > max_side || height > max_side) return false;
 
     const std::uint64_t pixel_count = std::uint64_t(width) * height;
     const std::uint64_t bytes_per_pixel = version == alpha_version ? 1 : 4;
@@ -144,9 +145,10 @@ bool Font::save(const std::string& path, FileProvider& provider) const
     out.zeros(file_header_reserved);
 
     for (const RgbaImage& image : characters_) {
-        out.u16(static_cast<std::uint16_t>(image.width()));
-        out.u16(static_cast<std::uint16_t>(image.height()));
-        out.zeros(character_header_reserved);
+        std::array<std::uint8_t, character_header_size> header{};
+        put_u16_at(header.data(), 0, static_cast<std::uint16_t>(image.width()));
+        put_u16_at(header.data(), 2, static_cast<std::uint16_t>(image.height()));
+        out.bytes(header.data(), header.size());
         out.bytes(image.pixels(), std::uint64_t(image.width()) * std::uint64_t(image.height()) * 4);
         if (!out.ok()) return false;
     }
