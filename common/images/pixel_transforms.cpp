@@ -99,6 +99,20 @@ private:
     std::unique_ptr<void, Free> memory_;
 };
 
+// Asks for huge pages for the whole 2 MiB pages within a large block that has not been written yet, where the
+// system gives them on request. A new picture of many megabytes otherwise costs a page fault for every 4 KiB,
+// which takes longer than writing its pixels.
+void advise_huge_pages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
+    if (size < 4 * huge) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (start + huge - 1) / huge * huge, end = (start + size) / huge * huge;
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#endif
+}
+
 // value modulo size, in 0..size-1, for any value (size > 0).
 std::int64_t wrap(std::int64_t value, std::int64_t size)
 {
@@ -785,6 +799,7 @@ void RgbaImage::rescale(std::int32_t width, std::int32_t height)
     } catch (const std::length_error&) {
         return;
     }
+    advise_huge_pages(scaled.data(), count * sizeof(Rgba));
     for (std::int32_t x = 0; x < width; ++x) {
         const double sx = x / fx;
         if (!(sx < width_)) break;
