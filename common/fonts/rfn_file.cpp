@@ -77,9 +77,10 @@ bool read_character(ByteReader& in, std::uint16_t version, const RgbaImage* prev
         (previous ? previous->width() != width || previous->height() != height : width != 0 || height != 0)) {
         return false;
     }
-    // Every pixel is read from the file, so a resized previous image would keep none of its own pixels.
+    // Every pixel is read from the file, so a resized previous image would keep none of its own pixels, and
+    // the new one is not cleared first: a read that comes back short fails the load and drops the image.
     try {
-        image = RgbaImage(width, height, nullptr);
+        image = RgbaImage(width, height, UnwrittenPixels{});
     } catch (const std::bad_alloc&) {
         return false;
     }

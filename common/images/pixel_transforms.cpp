@@ -40,7 +40,7 @@ std::size_t pixel_count(std::int32_t w, std::int32_t h)
 }
 
 // Resizes buffer to count pixels of transparent black; false when that cannot be allocated.
-bool allocate(std::vector<Rgba>& buffer, std::size_t count)
+bool allocate(PixelStore& buffer, std::size_t count)
 {
     try {
         buffer.assign(count, transparent_black);
@@ -706,7 +706,7 @@ void RgbaImage::rotate(double angle, bool expand)
     }
     const std::int64_t limit = std::numeric_limits<std::int32_t>::max();
     if (new_width > limit || new_height > limit) return;
-    std::vector<Rgba> turned;
+    PixelStore turned;
     if (!allocate(turned, pixel_count(std::int32_t(new_width), std::int32_t(new_height)))) return;
 
     if (finite && has_pixels(old_width, old_height) && !turned.empty()) {
@@ -777,7 +777,7 @@ void RgbaImage::rescale(std::int32_t width, std::int32_t height)
 {
     if (width <= 0 || height <= 0) return;
     const std::size_t count = pixel_count(width, height);
-    std::vector<Rgba> scaled;
+    PixelStore scaled;
     if (!has_pixels(width_, height_)) {
         if (!allocate(scaled, count)) return;
         pixels_ = std::move(scaled);
@@ -878,7 +878,7 @@ std::vector<SamplePair> sample_pairs(std::int32_t new_size, std::int32_t old_siz
 void RgbaImage::rescale_filtered(std::int32_t width, std::int32_t height, bool use_spacing)
 {
     if (width <= 0 || height <= 0 || (width == width_ && height == height_)) return;
-    std::vector<Rgba> scaled;
+    PixelStore scaled;
     if (!allocate(scaled, pixel_count(width, height))) return;
     if (has_pixels(width_, height_)) {
         const std::vector<SamplePair> columns = sample_pairs(width, width_, use_spacing);
