@@ -18,9 +18,11 @@
 //
 // Anything after the last character is not read.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -88,14 +90,20 @@ bool read_character(ByteReader& in, std::uint16_t version, const RgbaImage* prev
 
     if (version == rgba_version) return in.bytes(image.pixels(), pixel_count * 4);
 
-    // One row at a time keeps the staging buffer small whatever the character's size.
-    std::array<std::uint8_t, max_side> alphas;
+    // The alphas run on across rows, so they are read in pieces of a fixed size, whatever the character's
+    // size: few requests to the stream, and a small staging buffer.
+    std::array<std::uint8_t, 16384> alphas;
     Rgba* pixel = image.pixels();
-    for (std::uint16_t y = 0; y < height; ++y) {
-        if (!in.bytes(alphas.data(), width)) return false;
-        for (std::uint16_t x = 0; x < width; ++x) {
-            *pixel++ = Rgba{255, 255, 255, alphas[x]};
+    for (std::uint64_t done = 0; done < pixel_count;) {
+        const std::size_t piece = std::size_t(std::min<std::uint64_t>(pixel_count - done, alphas.size()));
+        if (!in.bytes(alphas.data(), piece)) return false;
+        // As words, which the compiler turns into vector stores.
+        for (std::size_t i = 0; i < piece; ++i) {
+            const std::uint32_t word = to_word(Rgba{255, 255, 255, 0}) | std::uint32_t(alphas[i]) << 24;
+            std::memcpy(static_cast<void*>(pixel + i), &word, sizeof word);
         }
+        pixel += piece;
+        done += piece;
     }
     return true;
 }
