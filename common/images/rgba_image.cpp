@@ -23,7 +23,7 @@ RgbaImage::RgbaImage(std::int32_t width, std::int32_t height, const Rgba* source
     if (source != nullptr) {
         std::memcpy(pixels_.data(), source, pixels_.size() * 4);
     } else {
-        std::memset(pixels_.data(), 0, pixels_.size() * 4);
+        std::fill(pixels_.begin(), pixels_.end(), transparent_black);
     }
 }
 
