@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -302,11 +303,13 @@ void BM_FwriteFontFileNoSync(benchmark::State& state)
 }
 BENCHMARK(BM_FwriteFontFileNoSync);
 
-// The reference for a durable save: fwrite to a temporary file, fflush, fsync, fclose, rename over the file.
+// The reference for a durable save: fwrite to a temporary file, fflush, fsync, fclose, rename over the file,
+// fsync of the folder (so that the rename itself reaches the disk).
 void BM_FwriteFontFileDurably(benchmark::State& state)
 {
     const TemporaryFile file;
     const std::string temporary = file.path() + ".new";
+    const std::string folder = file.path().substr(0, file.path().rfind('/'));
     const std::vector<std::uint8_t> bytes(file_size, 7);
     for (auto _ : state) {
         std::FILE* out = std::fopen(temporary.c_str(), "wb");
@@ -315,6 +318,9 @@ void BM_FwriteFontFileDurably(benchmark::State& state)
         if (out == nullptr || std::fclose(out) != 0 || !written ||
             std::rename(temporary.c_str(), file.path().c_str()) != 0)
             state.SkipWithError("fwrite failed");
+        const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (descriptor < 0 || fsync(descriptor) != 0) state.SkipWithError("folder sync failed");
+        if (descriptor >= 0) close(descriptor);
     }
     state.SetBytesProcessed(state.iterations() * file_size);
 }
