@@ -1,11 +1,18 @@
 // Saving and loading a .rfn font of 256 characters of 32x32 through memory files and through the standard
-// file functions, beside one read or one write of the file's bytes through the same reader or writer: the
-// bar for the field-by-field loader and saver. Also saving a small font of 16 characters of 8x8 to a file
-// on disk.
+// file functions, beside one read or one write of the file's bytes through the same reader or writer, and
+// beside a bare fopen + fread (or fwrite) + fclose of the same bytes: the bars for the field-by-field loader
+// and saver. A save through the stdio provider writes a temporary file, syncs it to the disk and renames it
+// over the old one; the sync dominates, so the writer is also timed through a plain fopen without the
+// replacement ("NoSync"), beside fwrite without a sync, and the durable save beside fwrite + fsync + rename.
+// Also saving a small font of 16 characters of 8x8 to a file on disk.
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +21,7 @@
 #include "files/byte_reader.h"
 #include "files/memory_file_provider.h"
 #include "files/stdio_file_provider.h"
+#include "files/stdio_file_stream.h"
 #include "fonts/font.h"
 
 namespace {
@@ -173,7 +181,7 @@ void BM_FontSaveStdio(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * file_size);
 }
-BENCHMARK(BM_FontSaveStdio);
+BENCHMARK(BM_FontSaveStdio)->UseRealTime();
 
 void BM_FontLoadStdio(benchmark::State& state)
 {
@@ -204,6 +212,118 @@ void BM_WriteWholeFontFileStdio(benchmark::State& state)
     StdioFileProvider files;
     write_whole_file(state, files, file.path());
 }
-BENCHMARK(BM_WriteWholeFontFileStdio);
+BENCHMARK(BM_WriteWholeFontFileStdio)->UseRealTime();
+
+// Opens the path with fopen alone: the stdio stream without the provider's checks of the name and without
+// the replacement of the file (no temporary file, no sync, no rename).
+class PlainStdioProvider final : public FileProvider
+{
+public:
+    std::unique_ptr<FileStream> open(const std::string& path, std::uint32_t mode) override
+    {
+        std::FILE* file = std::fopen(path.c_str(), (mode & OpenMode::Write) ? "wb" : "rb");
+        return file ? std::make_unique<StdioFileStream>(file) : nullptr;
+    }
+};
+
+void BM_FontSaveStdioNoSync(benchmark::State& state)
+{
+    const Font font = sample_font();
+    const TemporaryFile file;
+    PlainStdioProvider files;
+    for (auto _ : state) {
+        if (!font.save(file.path(), files)) state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(state.iterations() * file_size);
+}
+BENCHMARK(BM_FontSaveStdioNoSync);
+
+void BM_FontLoadStdioPlainOpen(benchmark::State& state)
+{
+    const TemporaryFile file;
+    PlainStdioProvider files;
+    if (!sample_font().save(file.path(), files)) state.SkipWithError("save failed");
+    Font font(256, 32, 32);
+    for (auto _ : state) {
+        if (!font.load(file.path(), files)) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(font.character(255).pixels());
+    }
+    state.SetBytesProcessed(state.iterations() * file_size);
+}
+BENCHMARK(BM_FontLoadStdioPlainOpen);
+
+// The reference for a load: fopen, one fread of the whole file into memory read before, fclose.
+void BM_FreadFontFile(benchmark::State& state)
+{
+    const TemporaryFile file;
+    PlainStdioProvider files;
+    if (!sample_font().save(file.path(), files)) state.SkipWithError("save failed");
+    std::vector<std::uint8_t> bytes(file_size);
+    for (auto _ : state) {
+        std::FILE* in = std::fopen(file.path().c_str(), "rb");
+        if (in == nullptr || std::fread(bytes.data(), 1, bytes.size(), in) != bytes.size())
+            state.SkipWithError("fread failed");
+        if (in != nullptr) std::fclose(in);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetBytesProcessed(state.iterations() * file_size);
+}
+BENCHMARK(BM_FreadFontFile);
+
+// The same into memory allocated for each read, as a load into new images must: the fresh pages cost too.
+void BM_FreadFontFileIntoNewMemory(benchmark::State& state)
+{
+    const TemporaryFile file;
+    PlainStdioProvider files;
+    if (!sample_font().save(file.path(), files)) state.SkipWithError("save failed");
+    for (auto _ : state) {
+        const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(file_size);
+        std::FILE* in = std::fopen(file.path().c_str(), "rb");
+        if (in == nullptr || std::fread(bytes.get(), 1, file_size, in) != std::size_t(file_size))
+            state.SkipWithError("fread failed");
+        if (in != nullptr) std::fclose(in);
+        benchmark::DoNotOptimize(bytes.get());
+    }
+    state.SetBytesProcessed(state.iterations() * file_size);
+}
+BENCHMARK(BM_FreadFontFileIntoNewMemory);
+
+// The reference for the writer without the sync: fopen, one fwrite, fclose.
+void BM_FwriteFontFileNoSync(benchmark::State& state)
+{
+    const TemporaryFile file;
+    const std::vector<std::uint8_t> bytes(file_size, 7);
+    for (auto _ : state) {
+        std::FILE* out = std::fopen(file.path().c_str(), "wb");
+        const bool written =
+            out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        if (out == nullptr || std::fclose(out) != 0 || !written) state.SkipWithError("fwrite failed");
+    }
+    state.SetBytesProcessed(state.iterations() * file_size);
+}
+BENCHMARK(BM_FwriteFontFileNoSync);
+
+// The reference for a durable save: fwrite to a temporary file, fflush, fsync, fclose, rename over the file,
+// fsync of the folder (so that the rename itself reaches the disk).
+void BM_FwriteFontFileDurably(benchmark::State& state)
+{
+    const TemporaryFile file;
+    const std::string temporary = file.path() + ".new";
+    const std::string folder = file.path().substr(0, file.path().rfind('/'));
+    const std::vector<std::uint8_t> bytes(file_size, 7);
+    for (auto _ : state) {
+        std::FILE* out = std::fopen(temporary.c_str(), "wb");
+        bool written = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        written = written && std::fflush(out) == 0 && fsync(fileno(out)) == 0;
+        if (out == nullptr || std::fclose(out) != 0 || !written ||
+            std::rename(temporary.c_str(), file.path().c_str()) != 0)
+            state.SkipWithError("fwrite failed");
+        const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (descriptor < 0 || fsync(descriptor) != 0) state.SkipWithError("folder sync failed");
+        if (descriptor >= 0) close(descriptor);
+    }
+    state.SetBytesProcessed(state.iterations() * file_size);
+}
+BENCHMARK(BM_FwriteFontFileDurably)->UseRealTime();
 
 }  // namespace

@@ -5,6 +5,28 @@
 
 #include "files/file_stream.h"
 
+// Little-endian fields of a fixed-size block already in memory: a header read whole with ByteReader::bytes
+// (one request to the stream instead of one per field), or built whole before one ByteWriter::bytes. The
+// offset is not checked: the block must hold the field.
+[[nodiscard]] inline std::uint16_t u16_at(const std::uint8_t* block, std::size_t offset)
+{
+    return static_cast<std::uint16_t>(block[offset] | (block[offset + 1] << 8));
+}
+[[nodiscard]] inline std::uint32_t u32_at(const std::uint8_t* block, std::size_t offset)
+{
+    return std::uint32_t(u16_at(block, offset)) | (std::uint32_t(u16_at(block, offset + 2)) << 16);
+}
+inline void put_u16_at(std::uint8_t* block, std::size_t offset, std::uint16_t value)
+{
+    block[offset] = static_cast<std::uint8_t>(value);
+    block[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+inline void put_u32_at(std::uint8_t* block, std::size_t offset, std::uint32_t value)
+{
+    put_u16_at(block, offset, static_cast<std::uint16_t>(value));
+    put_u16_at(block, offset + 2, static_cast<std::uint16_t>(value >> 16));
+}
+
 // Reads little-endian fields from a FileStream, from its current position to its end.
 //
 // The reader knows how many bytes remain and refuses any read that asks for more, without reading. A refused

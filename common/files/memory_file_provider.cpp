@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 std::int32_t MemoryFileStream::read(void* buffer, std::int32_t count)
 {
@@ -35,10 +37,18 @@ namespace {
 class PendingMemoryFile final : public FileStream
 {
 public:
+    // expected_size: the size of the file being replaced, as a guess of what will be written.
     PendingMemoryFile(std::shared_ptr<MemoryFileProvider::Files> files, std::string name,
-                      MemoryFileProvider::WriteFaults faults)
+                      MemoryFileProvider::WriteFaults faults, std::size_t expected_size)
         : files_(std::move(files)), name_(std::move(name)), faults_(faults)
     {
+        // A file is mostly saved again at about its old size: room for that at once spares the copies and
+        // the fresh pages of a buffer doubling its way up. Without the room the buffer simply grows.
+        try {
+            bytes_->reserve(expected_size);
+        } catch (const std::bad_alloc&) {
+        } catch (const std::length_error&) {
+        }
     }
     ~PendingMemoryFile() override { static_cast<void>(close()); }
     PendingMemoryFile(const PendingMemoryFile&) = delete;
@@ -111,9 +121,12 @@ std::vector<std::string> MemoryFileProvider::names() const
 
 std::unique_ptr<FileStream> MemoryFileProvider::open(const std::string& path, std::uint32_t mode)
 {
-    if (mode & OpenMode::Write) return std::make_unique<PendingMemoryFile>(files_, path, faults_);
-    if (!(mode & OpenMode::Read)) return nullptr;
     const auto it = files_->find(path);
+    if (mode & OpenMode::Write) {
+        const std::size_t old_size = it == files_->end() ? 0 : it->second->size();
+        return std::make_unique<PendingMemoryFile>(files_, path, faults_, old_size);
+    }
+    if (!(mode & OpenMode::Read)) return nullptr;
     if (it == files_->end()) return nullptr;
     return std::make_unique<MemoryFileStream>(it->second);
 }

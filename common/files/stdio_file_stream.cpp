@@ -3,6 +3,44 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <new>
+
+namespace {
+
+// The handle belongs to one stream, used from one thread at a time, so the C library's lock around every
+// call (a large part of a read of a two-byte field) is not needed where the library offers calls without it.
+std::size_t read_bytes(void* buffer, std::size_t count, std::FILE* file)
+{
+#if defined(__GLIBC__)
+    return fread_unlocked(buffer, 1, count, file);
+#else
+    return std::fread(buffer, 1, count, file);
+#endif
+}
+
+std::size_t write_bytes(const void* buffer, std::size_t count, std::FILE* file)
+{
+#if defined(__GLIBC__)
+    return fwrite_unlocked(buffer, 1, count, file);
+#else
+    return std::fwrite(buffer, 1, count, file);
+#endif
+}
+
+}  // namespace
+
+StdioFileStream::StdioFileStream(std::FILE* file, std::unique_ptr<FileReplacement> replacement)
+    : file_(file), replacement_(std::move(replacement))
+{
+    // Without a buffer of its own the handle simply keeps the library's.
+    try {
+        buffer_ = std::make_unique_for_overwrite<char[]>(buffer_size);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    if (std::setvbuf(file_, buffer_.get(), _IOFBF, buffer_size) != 0) buffer_.reset();
+}
+
 StdioFileStream::~StdioFileStream()
 {
     (void)close();
@@ -11,13 +49,13 @@ StdioFileStream::~StdioFileStream()
 std::int32_t StdioFileStream::read(void* buffer, std::int32_t count)
 {
     if (!file_ || count <= 0) return 0;
-    return static_cast<std::int32_t>(std::fread(buffer, 1, static_cast<std::size_t>(count), file_));
+    return static_cast<std::int32_t>(read_bytes(buffer, static_cast<std::size_t>(count), file_));
 }
 
 std::int32_t StdioFileStream::write(const void* buffer, std::int32_t count)
 {
     if (!file_ || count <= 0) return 0;
-    return static_cast<std::int32_t>(std::fwrite(buffer, 1, static_cast<std::size_t>(count), file_));
+    return static_cast<std::int32_t>(write_bytes(buffer, static_cast<std::size_t>(count), file_));
 }
 
 std::int64_t StdioFileStream::size()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 
@@ -8,19 +9,24 @@
 
 // A FileStream over a standard FILE handle, which it owns and closes.
 //
+// The handle gets a buffer of buffer_size bytes, larger than the C library's default of one disk block: a
+// format's reader asks for a header of a few bytes and then a block of pixels, again and again, and with a
+// small buffer nearly every request became a system call of its own. Requests of at least the buffer's size
+// still go straight between the file and the caller's memory.
+//
 // A stream that replaces a file writes to the replacement's temporary file; closing it (or deleting it)
 // makes the content durable (fsync) and commits the replacement only when every write, the flush and the
 // close succeeded, and removes the temporary file otherwise.
 class StdioFileStream final : public FileStream
 {
 public:
-    // Takes ownership of file, which must not be null.
-    explicit StdioFileStream(std::FILE* file) : file_(file) {}
+    // The size of the handle's buffer.
+    static constexpr std::size_t buffer_size = std::size_t(64) << 10;
+
+    // Takes ownership of file, which must not be null and must not have been read or written yet.
+    explicit StdioFileStream(std::FILE* file) : StdioFileStream(file, nullptr) {}
     // Takes ownership of file, opened for writing on the temporary file of replacement.
-    StdioFileStream(std::FILE* file, std::unique_ptr<FileReplacement> replacement)
-        : file_(file), replacement_(std::move(replacement))
-    {
-    }
+    StdioFileStream(std::FILE* file, std::unique_ptr<FileReplacement> replacement);
     ~StdioFileStream() override;
     StdioFileStream(const StdioFileStream&) = delete;
     StdioFileStream& operator=(const StdioFileStream&) = delete;
@@ -36,6 +42,8 @@ public:
     [[nodiscard]] bool close() override;
 
 private:
+    // Declared first, so that it is freed after the handle is closed.
+    std::unique_ptr<char[]> buffer_;
     std::FILE* file_;
     std::unique_ptr<FileReplacement> replacement_;
 };

@@ -18,9 +18,11 @@
 //
 // Anything after the last character is not read.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -35,8 +37,7 @@ constexpr std::array<char, 4> rfn_signature{'.', 'r', 'f', 'n'};
 constexpr std::uint16_t alpha_version = 1;
 constexpr std::uint16_t rgba_version = 2;
 constexpr std::uint64_t file_header_reserved = 248;
-constexpr std::uint64_t character_header_size = 32;
-constexpr std::uint64_t character_header_reserved = 28;
+constexpr std::size_t character_header_size = 32;  // width, height, 28 reserved bytes
 constexpr std::uint16_t max_side = 4096;
 
 struct FileHeader
@@ -61,10 +62,12 @@ FileHeader read_file_header(ByteReader& in)
 // allocated for them, so a file that claims a large character fails without allocating for it.
 bool read_character(ByteReader& in, std::uint16_t version, const RgbaImage* previous, RgbaImage& image)
 {
-    const std::uint16_t width = in.u16();
-    const std::uint16_t height = in.u16();
-    in.skip(character_header_reserved);
-    if (!in.ok() || width > max_side || height > max_side) return false;
+    // The header in one request: a font is mostly small characters, so the requests, not the bytes, cost.
+    std::array<std::uint8_t, character_header_size> header;
+    if (!in.bytes(header.data(), header.size())) return false;
+    const std::uint16_t width = u16_at(header.data(), 0);
+    const std::uint16_t height = u16_at(header.data(), 2);
+    if (width > max_side || height > max_side) return false;
 
     const std::uint64_t pixel_count = std::uint64_t(width) * height;
     const std::uint64_t bytes_per_pixel = version == alpha_version ? 1 : 4;
@@ -76,9 +79,10 @@ bool read_character(ByteReader& in, std::uint16_t version, const RgbaImage* prev
         (previous ? previous->width() != width || previous->height() != height : width != 0 || height != 0)) {
         return false;
     }
-    // Every pixel is read from the file, so a resized previous image would keep none of its own pixels.
+    // Every pixel is read from the file, so a resized previous image would keep none of its own pixels, and
+    // the new one is not cleared first: a read that comes back short fails the load and drops the image.
     try {
-        image = RgbaImage(width, height, nullptr);
+        image = RgbaImage(width, height, UnwrittenPixels{});
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -86,14 +90,20 @@ bool read_character(ByteReader& in, std::uint16_t version, const RgbaImage* prev
 
     if (version == rgba_version) return in.bytes(image.pixels(), pixel_count * 4);
 
-    // One row at a time keeps the staging buffer small whatever the character's size.
-    std::array<std::uint8_t, max_side> alphas;
+    // The alphas run on across rows, so they are read in pieces of a fixed size, whatever the character's
+    // size: few requests to the stream, and a small staging buffer.
+    std::array<std::uint8_t, 16384> alphas;
     Rgba* pixel = image.pixels();
-    for (std::uint16_t y = 0; y < height; ++y) {
-        if (!in.bytes(alphas.data(), width)) return false;
-        for (std::uint16_t x = 0; x < width; ++x) {
-            *pixel++ = Rgba{255, 255, 255, alphas[x]};
+    for (std::uint64_t done = 0; done < pixel_count;) {
+        const std::size_t piece = std::size_t(std::min<std::uint64_t>(pixel_count - done, alphas.size()));
+        if (!in.bytes(alphas.data(), piece)) return false;
+        // As words, which the compiler turns into vector stores.
+        for (std::size_t i = 0; i < piece; ++i) {
+            const std::uint32_t word = to_word(Rgba{255, 255, 255, 0}) | std::uint32_t(alphas[i]) << 24;
+            std::memcpy(static_cast<void*>(pixel + i), &word, sizeof word);
         }
+        pixel += piece;
+        done += piece;
     }
     return true;
 }
@@ -144,9 +154,10 @@ bool Font::save(const std::string& path, FileProvider& provider) const
     out.zeros(file_header_reserved);
 
     for (const RgbaImage& image : characters_) {
-        out.u16(static_cast<std::uint16_t>(image.width()));
-        out.u16(static_cast<std::uint16_t>(image.height()));
-        out.zeros(character_header_reserved);
+        std::array<std::uint8_t, character_header_size> header{};
+        put_u16_at(header.data(), 0, static_cast<std::uint16_t>(image.width()));
+        put_u16_at(header.data(), 2, static_cast<std::uint16_t>(image.height()));
+        out.bytes(header.data(), header.size());
         out.bytes(image.pixels(), std::uint64_t(image.width()) * std::uint64_t(image.height()) * 4);
         if (!out.ok()) return false;
     }

@@ -39,14 +39,15 @@ struct LoadedPixels
 {
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::vector<Rgba> pixels;
+    PixelStore pixels;
 };
 
 std::uint8_t* allocate_pixels(void* context, std::int32_t width, std::int32_t height)
 {
     auto& loaded = *static_cast<LoadedPixels*>(context);
     try {
-        loaded.pixels.resize(std::size_t(width) * std::size_t(height));
+        // Cleared: a decoder may leave pixels it has no data for.
+        loaded.pixels.assign(std::size_t(width) * std::size_t(height), Rgba{});
     } catch (const std::bad_alloc&) {
         // A picture the codec could read but this image cannot hold: the image stays as it was.
         return nullptr;
@@ -78,7 +79,7 @@ namespace {
 
 // The PNG file of a width x height picture of pixels; false when the codec refuses the picture (one without
 // pixels, or too large) or cannot encode it.
-bool encode_png(const std::vector<Rgba>& pixels, std::int32_t width, std::int32_t height,
+bool encode_png(const PixelStore& pixels, std::int32_t width, std::int32_t height,
                 std::vector<std::uint8_t>& png)
 {
     const PixImagePtr picture(PixCreateImage(width, height, PixPixelRgba8));

@@ -40,7 +40,7 @@ std::size_t pixel_count(std::int32_t w, std::int32_t h)
 }
 
 // Resizes buffer to count pixels of transparent black; false when that cannot be allocated.
-bool allocate(std::vector<Rgba>& buffer, std::size_t count)
+bool allocate(PixelStore& buffer, std::size_t count)
 {
     try {
         buffer.assign(count, transparent_black);
@@ -99,6 +99,20 @@ private:
     std::unique_ptr<void, Free> memory_;
 };
 
+// Asks for huge pages for the whole 2 MiB pages within a large block that has not been written yet, where the
+// system gives them on request. A new picture of many megabytes otherwise costs a page fault for every 4 KiB,
+// which takes longer than writing its pixels.
+void advise_huge_pages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
+    if (size < 4 * huge) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (start + huge - 1) / huge * huge, end = (start + size) / huge * huge;
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#endif
+}
+
 // value modulo size, in 0..size-1, for any value (size > 0).
 std::int64_t wrap(std::int64_t value, std::int64_t size)
 {
@@ -107,50 +121,54 @@ std::int64_t wrap(std::int64_t value, std::int64_t size)
 }
 
 // A quarter turn of the width x height pixels of from into to (height wide, width tall); clockwise, the pixel
-// (x, y) lands at (height - 1 - y, x), else at (y, width - 1 - x). The picture is walked in square tiles so
-// that reads and writes stay within a few cache lines and pages at a time; within a tile, on x86, blocks of
-// 4 x 4 pixels are transposed in vector registers.
+// (x, y) lands at (height - 1 - y, x), else at (y, width - 1 - x). The picture is walked in strips of 16
+// rows, and each strip four columns at a time: on x86 the 4 x 4 blocks of those columns are transposed in
+// vector registers, so that four whole rows of 16 target pixels (a cache line each) are written at once and
+// the strip's source lines stay in the first-level cache until all their columns are taken. Square tiles of a
+// picture whose rows are a power of two bytes long made the reads and writes fight over a few cache sets.
 template <bool clockwise>
 void turn(std::size_t width, std::size_t height, const Rgba* from, Rgba* to)
 {
     auto target = [&](std::size_t x, std::size_t y) {
         return clockwise ? x * height + (height - 1 - y) : (width - 1 - x) * height + y;
     };
-    constexpr std::size_t tile = 64;
-    for (std::size_t top = 0; top < height; top += tile) {
-        const std::size_t bottom = std::min(top + tile, height);
-        for (std::size_t left = 0; left < width; left += tile) {
-            const std::size_t right = std::min(left + tile, width);
-            std::size_t y = top;
+    constexpr std::size_t strip = 16;
+    std::size_t top = 0;
 #if defined(__SSE2__)
-            for (; y + 4 <= bottom; y += 4) {
-                std::size_t x = left;
-                for (; x + 4 <= right; x += 4) {
-                    // Clockwise the rows are taken bottom-up, so that each column comes out in the order
-                    // it is stored.
-                    __m128i r[4];
-                    for (std::size_t j = 0; j < 4; ++j) {
-                        const std::size_t row = clockwise ? y + 3 - j : y + j;
-                        r[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + row * width + x));
-                    }
-                    const __m128i t0 = _mm_unpacklo_epi32(r[0], r[1]), t1 = _mm_unpacklo_epi32(r[2], r[3]);
-                    const __m128i t2 = _mm_unpackhi_epi32(r[0], r[1]), t3 = _mm_unpackhi_epi32(r[2], r[3]);
-                    const __m128i columns[4] = {_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1),
-                                                _mm_unpacklo_epi64(t2, t3), _mm_unpackhi_epi64(t2, t3)};
-                    for (std::size_t k = 0; k < 4; ++k) {
-                        Rgba* start = to + target(x + k, clockwise ? y + 3 : y);
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(start), columns[k]);
-                    }
+    for (; top + strip <= height; top += strip) {
+        // Counter-clockwise the columns are taken from the right, so that the target rows are written in
+        // the order they are stored; the columns left over are those of the other end.
+        const std::size_t blocks = width / 4, rest = width % 4;
+        for (std::size_t b = 0; b < blocks; ++b) {
+            const std::size_t x = clockwise ? 4 * b : width - 4 - 4 * b;
+            for (std::size_t y = top; y < top + strip; y += 4) {
+                // Clockwise the rows are taken bottom-up, so that each column comes out in the order it is
+                // stored.
+                __m128i r[4];
+                for (std::size_t j = 0; j < 4; ++j) {
+                    const std::size_t row = clockwise ? y + 3 - j : y + j;
+                    r[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + row * width + x));
                 }
-                for (; x < right; ++x)
-                    for (std::size_t j = 0; j < 4; ++j)
-                        to[target(x, y + j)] = from[(y + j) * width + x];
+                const __m128i t0 = _mm_unpacklo_epi32(r[0], r[1]), t1 = _mm_unpacklo_epi32(r[2], r[3]);
+                const __m128i t2 = _mm_unpackhi_epi32(r[0], r[1]), t3 = _mm_unpackhi_epi32(r[2], r[3]);
+                const __m128i columns[4] = {_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1),
+                                            _mm_unpacklo_epi64(t2, t3), _mm_unpackhi_epi64(t2, t3)};
+                for (std::size_t k = 0; k < 4; ++k) {
+                    Rgba* start = to + target(x + k, clockwise ? y + 3 : y);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(start), columns[k]);
+                }
             }
-#endif
-            for (; y < bottom; ++y)
-                for (std::size_t x = left; x < right; ++x)
-                    to[target(x, y)] = from[y * width + x];
         }
+        for (std::size_t x = clockwise ? width - rest : 0; x < (clockwise ? width : rest); ++x)
+            for (std::size_t y = top; y < top + strip; ++y)
+                to[target(x, y)] = from[y * width + x];
+    }
+#endif
+    for (; top < height; top += strip) {
+        const std::size_t bottom = std::min(top + strip, height);
+        for (std::size_t x = 0; x < width; ++x)
+            for (std::size_t y = top; y < bottom; ++y)
+                to[target(x, y)] = from[y * width + x];
     }
 }
 
@@ -688,7 +706,7 @@ void RgbaImage::rotate(double angle, bool expand)
     }
     const std::int64_t limit = std::numeric_limits<std::int32_t>::max();
     if (new_width > limit || new_height > limit) return;
-    std::vector<Rgba> turned;
+    PixelStore turned;
     if (!allocate(turned, pixel_count(std::int32_t(new_width), std::int32_t(new_height)))) return;
 
     if (finite && has_pixels(old_width, old_height) && !turned.empty()) {
@@ -759,7 +777,7 @@ void RgbaImage::rescale(std::int32_t width, std::int32_t height)
 {
     if (width <= 0 || height <= 0) return;
     const std::size_t count = pixel_count(width, height);
-    std::vector<Rgba> scaled;
+    PixelStore scaled;
     if (!has_pixels(width_, height_)) {
         if (!allocate(scaled, count)) return;
         pixels_ = std::move(scaled);
@@ -781,6 +799,7 @@ void RgbaImage::rescale(std::int32_t width, std::int32_t height)
     } catch (const std::length_error&) {
         return;
     }
+    advise_huge_pages(scaled.data(), count * sizeof(Rgba));
     for (std::int32_t x = 0; x < width; ++x) {
         const double sx = x / fx;
         if (!(sx < width_)) break;
@@ -859,7 +878,7 @@ std::vector<SamplePair> sample_pairs(std::int32_t new_size, std::int32_t old_siz
 void RgbaImage::rescale_filtered(std::int32_t width, std::int32_t height, bool use_spacing)
 {
     if (width <= 0 || height <= 0 || (width == width_ && height == height_)) return;
-    std::vector<Rgba> scaled;
+    PixelStore scaled;
     if (!allocate(scaled, pixel_count(width, height))) return;
     if (has_pixels(width_, height_)) {
         const std::vector<SamplePair> columns = sample_pairs(width, width_, use_spacing);

@@ -19,7 +19,17 @@ std::size_t pixel_count(std::int32_t width, std::int32_t height)
 RgbaImage::RgbaImage(std::int32_t width, std::int32_t height, const Rgba* source)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), pixels_(pixel_count(width_, height_))
 {
-    if (source != nullptr && !pixels_.empty()) std::memcpy(pixels_.data(), source, pixels_.size() * 4);
+    if (pixels_.empty()) return;
+    if (source != nullptr) {
+        std::memcpy(pixels_.data(), source, pixels_.size() * 4);
+    } else {
+        std::fill(pixels_.begin(), pixels_.end(), transparent_black);
+    }
+}
+
+RgbaImage::RgbaImage(std::int32_t width, std::int32_t height, UnwrittenPixels)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), pixels_(pixel_count(width_, height_))
+{
 }
 
 RgbaImage::RgbaImage(std::int32_t width, std::int32_t height, Rgba colour)
@@ -42,7 +52,8 @@ void RgbaImage::clear()
 void RgbaImage::resize(std::int32_t width, std::int32_t height)
 {
     if (width <= 0 || height <= 0 || (width == width_ && height == height_)) return;
-    std::vector<Rgba> resized;
+    // Every pixel is written below: kept ones copied, the rest made opaque black.
+    PixelStore resized;
     try {
         resized.resize(pixel_count(width, height));
     } catch (const std::bad_alloc&) {

@@ -2,7 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "images/blend_mode.h"
@@ -10,6 +13,42 @@
 
 class FileProvider;
 struct ColorMatrix;
+
+// The allocator of an image's pixels: an element made without a value (a vector resized to n) is left as
+// the memory held it, so that pixels about to be overwritten whole are not cleared first. An element given
+// a value (assign, insert, the vector's fill constructor) is written as usual.
+template <typename T>
+struct UnclearedAllocator : std::allocator<T>
+{
+    template <typename U>
+    struct rebind
+    {
+        using other = UnclearedAllocator<U>;
+    };
+    UnclearedAllocator() = default;
+    template <typename U>
+    UnclearedAllocator(const UnclearedAllocator<U>&) noexcept
+    {
+    }
+    template <typename U>
+    void construct(U*) noexcept
+    {
+        static_assert(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>);
+    }
+    template <typename U, typename... Arguments>
+    void construct(U* at, Arguments&&... arguments)
+    {
+        std::construct_at(at, std::forward<Arguments>(arguments)...);
+    }
+};
+
+// The pixels of an image.
+using PixelStore = std::vector<Rgba, UnclearedAllocator<Rgba>>;
+
+// Chooses the RgbaImage constructor whose pixels are not written.
+struct UnwrittenPixels
+{
+};
 
 // A rectangle of RGBA pixels, row-major with the top row first (pixel (x, y) is element y * width + x), and
 // the blend mode by which set_pixel, fill_rectangle, blit and the drawing operations combine a colour with
@@ -32,6 +71,9 @@ public:
     RgbaImage(std::int32_t width, std::int32_t height, const Rgba* source);
     // Every pixel is colour.
     RgbaImage(std::int32_t width, std::int32_t height, Rgba colour);
+    // Pixels left as the memory held them, for a reader that writes every one of them before any is read
+    // (a file's pixels read straight into the image).
+    RgbaImage(std::int32_t width, std::int32_t height, UnwrittenPixels);
 
     [[nodiscard]] std::int32_t width() const { return width_; }
     [[nodiscard]] std::int32_t height() const { return height_; }
@@ -174,6 +216,6 @@ public:
 private:
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
-    std::vector<Rgba> pixels_;
+    PixelStore pixels_;
     BlendMode blend_mode_ = BlendMode::Blend;
 };

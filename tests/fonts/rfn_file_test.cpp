@@ -130,6 +130,29 @@ TEST(RfnFile, Version1PixelsAreWhiteWithTheFileAlpha)
     EXPECT_TRUE(font.character(1).equals(RgbaImage(1, 1, Rgba{255, 255, 255, 0})));
 }
 
+TEST(RfnFile, Version1CharactersLargerThanTheReadersPiecesKeepEveryAlphaInPlace)
+{
+    // 300 x 200 alphas, read in several pieces that end inside a row, and a character after them.
+    Bytes alphas(300 * 200);
+    for (std::size_t i = 0; i < alphas.size(); ++i)
+        alphas[i] = std::uint8_t(i * 7 + i / 251);
+    Bytes file = file_header(1, 2);
+    add_character(file, 300, 200, alphas);
+    add_character(file, 1, 1, {0x42});
+
+    Font font;
+    ASSERT_TRUE(load_file(font, file));
+    std::vector<Rgba> expected;
+    for (const std::uint8_t alpha : alphas)
+        expected.push_back(Rgba{255, 255, 255, alpha});
+    EXPECT_TRUE(font.character(0).equals(RgbaImage(300, 200, expected.data())));
+    EXPECT_TRUE(font.character(1).equals(RgbaImage(1, 1, Rgba{255, 255, 255, 0x42})));
+
+    // Cut one byte short of the last alpha of the large character: the load fails.
+    file.resize(256 + 32 + alphas.size() - 1);
+    EXPECT_FALSE(load_file(font, file));
+}
+
 TEST(RfnFile, Version2PixelsAreRedGreenBlueAlphaAndTrailingBytesAreIgnored)
 {
     Bytes file = file_header(2, 1);

@@ -360,9 +360,9 @@ TEST(PixelTransforms, FlipsOfAnySizeMirrorEveryPixel)
 
 TEST(PixelTransforms, QuarterTurnsOfAnySizeMoveEveryPixel)
 {
-    // Sizes around the 4 x 4 blocks and the 64 x 64 tiles the turns work in.
-    const std::pair<int, int> sizes[] = {{1, 1},  {3, 5},   {4, 4},   {8, 3},
-                                         {9, 13}, {64, 64}, {65, 67}, {130, 7}};
+    // Sizes around the 4 x 4 blocks and the strips of 16 rows the turns work in.
+    const std::pair<int, int> sizes[] = {{1, 1},   {3, 5},   {4, 4},   {8, 3},  {9, 13},
+                                         {64, 64}, {65, 67}, {130, 7}, {6, 48}, {19, 32}};
     unsigned seed = 900;
     for (const auto& [w, h] : sizes) {
         SCOPED_TRACE(testing::Message() << w << "x" << h);
