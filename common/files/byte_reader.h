@@ -12,19 +12,10 @@
 {
     return static_cast<std::uint16_t>(block[offset] | (block[offset + 1] << 8));
 }
-[[nodiscard]] inline std::uint32_t u32_at(const std::uint8_t* block, std::size_t offset)
-{
-    return std::uint32_t(u16_at(block, offset)) | (std::uint32_t(u16_at(block, offset + 2)) << 16);
-}
 inline void put_u16_at(std::uint8_t* block, std::size_t offset, std::uint16_t value)
 {
     block[offset] = static_cast<std::uint8_t>(value);
     block[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-inline void put_u32_at(std::uint8_t* block, std::size_t offset, std::uint32_t value)
-{
-    put_u16_at(block, offset, static_cast<std::uint16_t>(value));
-    put_u16_at(block, offset + 2, static_cast<std::uint16_t>(value >> 16));
 }
 
 // Reads little-endian fields from a FileStream, from its current position to its end.

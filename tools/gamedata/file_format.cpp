@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "files/byte_reader.h"
 #include "files/file_provider.h"
 
 namespace {
@@ -16,11 +17,6 @@ bool starts_with(const std::array<std::uint8_t, sniffed_size>& bytes, std::size_
                  const char* signature, std::size_t length)
 {
     return count >= length && std::memcmp(bytes.data(), signature, length) == 0;
-}
-
-std::uint16_t u16_at(const std::array<std::uint8_t, sniffed_size>& bytes, std::size_t at)
-{
-    return std::uint16_t(bytes[at] | bytes[at + 1] << 8);
 }
 
 }  // namespace
@@ -68,8 +64,9 @@ bool recognise_file(const std::string& path, FileProvider& provider, FileFormat&
         format = FileFormat::Vsp;
     } else if (has_extension_ignoring_case(path, ".chr")) {
         format = FileFormat::CharacterFile;
-    } else if (count >= 6 && u16_at(bytes, 0) == 20 &&
-               (u16_at(bytes, 4) == 2 || u16_at(bytes, 4) == 4 || u16_at(bytes, 4) == 6)) {
+    } else if (count >= 6 && u16_at(bytes.data(), 0) == 20 &&
+               (u16_at(bytes.data(), 4) == 2 || u16_at(bytes.data(), 4) == 4 ||
+                u16_at(bytes.data(), 4) == 6)) {
         format = FileFormat::ColumnTiles;
     } else if (count >= 1 && bytes[0] == 4) {
         format = FileFormat::ForeignMapLayout4;
