@@ -66,39 +66,6 @@ bool copy_pixels(std::vector<Rgba>& copy, std::int32_t w, std::int32_t h, const 
     return true;
 }
 
-// A copy of w * h pixels for the length of one operation. A large one asks for huge pages where the system
-// gives them on request: fresh memory costs a page fault per page, and a copy of a large picture would spend
-// more time on those than on its pixels.
-class WorkingCopy
-{
-public:
-    // Empty (data() null) when the memory cannot be had.
-    WorkingCopy(std::int32_t w, std::int32_t h, const Rgba* pixels)
-    {
-        const std::size_t size = pixel_count(w, h) * sizeof(Rgba);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-        constexpr std::size_t huge = std::size_t(2) << 20;
-        if (size >= 4 * huge) {
-            memory_.reset(std::aligned_alloc(huge, (size + huge - 1) / huge * huge));
-            if (memory_) madvise(memory_.get(), (size + huge - 1) / huge * huge, MADV_HUGEPAGE);
-        }
-#endif
-        if (!memory_) memory_.reset(std::malloc(size == 0 ? 1 : size));
-        if (memory_) std::memcpy(memory_.get(), pixels, size);
-    }
-    [[nodiscard]] const Rgba* data() const
-    {
-        return static_cast<const Rgba*>(memory_.get());
-    }
-
-private:
-    struct Free
-    {
-        void operator()(void* p) const { std::free(p); }
-    };
-    std::unique_ptr<void, Free> memory_;
-};
-
 // Asks for huge pages for the whole 2 MiB pages within a large block that has not been written yet, where the
 // system gives them on request. A new picture of many megabytes otherwise costs a page fault for every 4 KiB,
 // which takes longer than writing its pixels.
@@ -112,6 +79,34 @@ void advise_huge_pages([[maybe_unused]] void* block, [[maybe_unused]] std::size_
     if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 #endif
 }
+
+// A copy of w * h pixels for the length of one operation. A large one asks for huge pages first
+// (advise_huge_pages): a copy of a large picture would otherwise spend more time on page faults than on its
+// pixels.
+class WorkingCopy
+{
+public:
+    // Empty (data() null) when the memory cannot be had.
+    WorkingCopy(std::int32_t w, std::int32_t h, const Rgba* pixels)
+    {
+        const std::size_t size = pixel_count(w, h) * sizeof(Rgba);
+        memory_.reset(std::malloc(size == 0 ? 1 : size));
+        if (!memory_) return;
+        advise_huge_pages(memory_.get(), size);
+        std::memcpy(memory_.get(), pixels, size);
+    }
+    [[nodiscard]] const Rgba* data() const
+    {
+        return static_cast<const Rgba*>(memory_.get());
+    }
+
+private:
+    struct Free
+    {
+        void operator()(void* p) const { std::free(p); }
+    };
+    std::unique_ptr<void, Free> memory_;
+};
 
 // value modulo size, in 0..size-1, for any value (size > 0).
 std::int64_t wrap(std::int64_t value, std::int64_t size)
