@@ -45,8 +45,8 @@ nlohmann::json describe_layer(const MapLayer& layer)
             {"segments", describe_segments(layer.get_segments())}};
 }
 
-// The companion tileset on its own, so that a tileset that cannot be read is reported as such, not as a
-// fault of the map.
+// The companion tileset on its own, read once an import has failed, so that a tileset that cannot be read
+// is reported as such, not as a fault of the map.
 bool check_companion_tileset(const std::string& path)
 {
     Tileset tileset;
@@ -69,8 +69,8 @@ bool read_map(const std::string& path, FileFormat format, const Companions& comp
         case FileFormat::ForeignMapLayout5:
             if (companions.tileset.empty())
                 return fail(path, "a foreign map is read with its tileset: give it with --tileset FILE");
-            if (!check_companion_tileset(companions.tileset)) return false;
-            return map.import_foreign_map(path, companions.tileset, default_file_provider) ||
+            if (map.import_foreign_map(path, companions.tileset, default_file_provider)) return true;
+            return check_companion_tileset(companions.tileset) &&
                    fail(path,
                         "not a readable foreign map: damaged or truncated, or a cell names a tile that " +
                             companions.tileset + " lacks");
