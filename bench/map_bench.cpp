@@ -4,6 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -132,6 +136,11 @@ void BM_MapBuildFromImage(benchmark::State& state)
                                                   std::uint8_t(x % 16 + y % 16 * 16), 255};
         }
     }
+#if defined(__GLIBC__)
+    // Freed memory stays with the process between runs, as for the tileset's build_from_image (whose plain
+    // C reference, BM_PlainHashDedupDistinctCells/4096, cuts the same number of cells).
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
     for (auto _ : state) {
         Map map;
         if (!map.build_from_image(picture, 16, 16, false)) state.SkipWithError("build failed");
