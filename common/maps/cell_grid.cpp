@@ -1,6 +1,7 @@
 #include "maps/cell_grid.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -10,6 +11,38 @@ constexpr std::size_t read_cells_at_once = std::size_t(1) << 17;
 // Cells decoded at a time: the grid grows by that many (cleared in the nearest cache) and they are
 // decoded into it at once.
 constexpr std::size_t block_cells = 4096;
+// Cells encoded for one write: a write that large goes for the most part straight from the block to the
+// system, instead of through the stream's buffer in many writes of its size.
+constexpr std::size_t write_cells_at_once = std::size_t(1) << 19;
+
+// The cells of a block as 16-bit numbers. On a little-endian machine they are the file's bytes as they
+// are, and the loops below, from one integer type to another that cannot share its memory, run in vector
+// registers (a loop over the bytes may not, as bytes may alias the cells).
+constexpr bool file_order = std::endian::native == std::endian::little;
+
+void widen(const std::uint16_t* from, std::size_t count, std::int32_t* to)
+{
+    if constexpr (file_order) {
+        for (std::size_t i = 0; i < count; ++i)
+            to[i] = from[i];
+    } else {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(from);
+        for (std::size_t i = 0; i < count; ++i)
+            to[i] = std::int32_t(bytes[2 * i]) | std::int32_t(bytes[2 * i + 1]) << 8;
+    }
+}
+
+void narrow(const std::int32_t* from, std::size_t count, std::uint16_t* to)
+{
+    if constexpr (file_order) {
+        for (std::size_t i = 0; i < count; ++i)
+            to[i] = static_cast<std::uint16_t>(from[i]);
+    } else {
+        auto* bytes = reinterpret_cast<std::uint8_t*>(to);
+        for (std::size_t i = 0; i < count; ++i)
+            put_u16_at(bytes, 2 * i, static_cast<std::uint16_t>(from[i]));
+    }
+}
 
 }  // namespace
 
@@ -17,17 +50,14 @@ bool read_cells(ByteReader& in, std::size_t count, std::vector<std::int32_t>& ce
 {
     if (!in.can_read(std::uint64_t(count) * 2)) return false;
     cells.reserve(cells.size() + count);
-    std::vector<std::uint8_t> bytes(2 * std::min(count, read_cells_at_once));
+    std::vector<std::uint16_t> block(std::min(count, read_cells_at_once));
     for (std::size_t done = 0; done < count;) {
         const std::size_t read = std::min(read_cells_at_once, count - done);
-        if (!in.bytes(bytes.data(), 2 * read)) return false;
+        if (!in.bytes(block.data(), 2 * read)) return false;
         for (std::size_t first = 0; first < read; first += block_cells) {
             const std::size_t n = std::min(block_cells, read - first);
-            const std::uint8_t* from = bytes.data() + 2 * first;
             cells.resize(cells.size() + n);
-            std::int32_t* to = cells.data() + cells.size() - n;
-            for (std::size_t i = 0; i < n; ++i)
-                to[i] = std::int32_t(from[2 * i]) | std::int32_t(from[2 * i + 1]) << 8;
+            widen(block.data() + first, n, cells.data() + cells.size() - n);
         }
         done += read;
     }
@@ -36,14 +66,11 @@ bool read_cells(ByteReader& in, std::size_t count, std::vector<std::int32_t>& ce
 
 void write_cells(ByteWriter& out, std::span<const std::int32_t> cells)
 {
-    std::array<std::uint8_t, 2 * block_cells> bytes;
+    std::vector<std::uint16_t> block(std::min(cells.size(), write_cells_at_once));
     for (std::size_t done = 0; done < cells.size() && out.ok();) {
-        const std::size_t n = std::min(block_cells, cells.size() - done);
-        for (std::size_t i = 0; i < n; ++i) {
-            bytes[2 * i] = static_cast<std::uint8_t>(cells[done + i]);
-            bytes[2 * i + 1] = static_cast<std::uint8_t>(cells[done + i] >> 8);
-        }
-        out.bytes(bytes.data(), 2 * n);
+        const std::size_t n = std::min(write_cells_at_once, cells.size() - done);
+        narrow(cells.data() + done, n, block.data());
+        out.bytes(block.data(), 2 * n);
         done += n;
     }
 }
