@@ -63,6 +63,8 @@ bool Tileset::build_from_image(const RgbaImage& picture, std::int32_t tile_width
         // Each cell is cut straight into a new last tile, hashed once and looked up and added in one probe;
         // a duplicate's tile is taken by the next cell.
         bool last_is_spare = false;
+        // Without a cell, a tile of that size must still be one that can be allocated.
+        if (rows == 0 || columns == 0) (void)RgbaImage(tile_width, tile_height, UnwrittenPixels{});
         for (std::int64_t row = 0; row < rows; ++row) {
             for (std::int64_t column = 0; column < columns; ++column, ++cell) {
                 if (!last_is_spare) built.tiles_.emplace_back(tile_width, tile_height, UnwrittenPixels{});
