@@ -8,28 +8,24 @@ namespace {
 // Cells taken from the file by one read: a request several times the stream's buffer goes for the most
 // part straight from the system into the block, and the block stays within the second-level cache.
 constexpr std::size_t read_cells_at_once = std::size_t(1) << 17;
-// Cells decoded at a time: the grid grows by that many (cleared in the nearest cache) and they are
-// decoded into it at once.
+// Cells decoded at a time on a big-endian machine: the grid grows by that many (cleared in the nearest
+// cache) and they are decoded into it at once.
 constexpr std::size_t block_cells = 4096;
 // Cells encoded for one write: a write that large goes for the most part straight from the block to the
 // system, instead of through the stream's buffer in many writes of its size.
 constexpr std::size_t write_cells_at_once = std::size_t(1) << 19;
 
 // The cells of a block as 16-bit numbers. On a little-endian machine they are the file's bytes as they
-// are, and the loops below, from one integer type to another that cannot share its memory, run in vector
+// are, and the conversions, from one integer type to another that cannot share its memory, run in vector
 // registers (a loop over the bytes may not, as bytes may alias the cells).
 constexpr bool file_order = std::endian::native == std::endian::little;
 
-void widen(const std::uint16_t* from, std::size_t count, std::int32_t* to)
+// The cells of a block in the file's byte order, on a machine of the other order.
+void widen_bytes(const std::uint16_t* from, std::size_t count, std::int32_t* to)
 {
-    if constexpr (file_order) {
-        for (std::size_t i = 0; i < count; ++i)
-            to[i] = from[i];
-    } else {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(from);
-        for (std::size_t i = 0; i < count; ++i)
-            to[i] = std::int32_t(bytes[2 * i]) | std::int32_t(bytes[2 * i + 1]) << 8;
-    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(from);
+    for (std::size_t i = 0; i < count; ++i)
+        to[i] = std::int32_t(bytes[2 * i]) | std::int32_t(bytes[2 * i + 1]) << 8;
 }
 
 void narrow(const std::int32_t* from, std::size_t count, std::uint16_t* to)
@@ -54,10 +50,15 @@ bool read_cells(ByteReader& in, std::size_t count, std::vector<std::int32_t>& ce
     for (std::size_t done = 0; done < count;) {
         const std::size_t read = std::min(read_cells_at_once, count - done);
         if (!in.bytes(block.data(), 2 * read)) return false;
-        for (std::size_t first = 0; first < read; first += block_cells) {
-            const std::size_t n = std::min(block_cells, read - first);
-            cells.resize(cells.size() + n);
-            widen(block.data() + first, n, cells.data() + cells.size() - n);
+        if constexpr (file_order) {
+            // Widened as they are appended: the grid's new memory is written once.
+            cells.insert(cells.end(), block.begin(), block.begin() + std::ptrdiff_t(read));
+        } else {
+            for (std::size_t first = 0; first < read; first += block_cells) {
+                const std::size_t n = std::min(block_cells, read - first);
+                cells.resize(cells.size() + n);
+                widen_bytes(block.data() + first, n, cells.data() + cells.size() - n);
+            }
         }
         done += read;
     }
