@@ -40,6 +40,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -603,6 +604,8 @@ bool compress_in_strips(const ZlibLibrary& zlib, const DeflateLibrary& deflate, 
     for (std::size_t t = 0; t < plan.threads; ++t)
         compressors.push_back(std::make_unique<StripCompressor>(zlib, deflate, rows, strip_level));
     std::vector<std::thread> threads;
+    // Reserved first, so that nothing but starting a thread can fail once one runs.
+    threads.reserve(plan.threads);
     try {
         for (auto& compressor : compressors)
             threads.emplace_back([&queue, &compressor] { queue.work(*compressor); });
@@ -610,12 +613,12 @@ bool compress_in_strips(const ZlibLibrary& zlib, const DeflateLibrary& deflate, 
         // Fewer threads than planned: those that started do the work.
     }
     bool ok = false;
-    if (threads.empty()) {
-        ok = queue.run_alone(*compressors[0], writer);
-    } else {
-        ok = queue.hand_on(writer);
-        queue.stop();
+    try {
+        ok = threads.empty() ? queue.run_alone(*compressors[0], writer) : queue.hand_on(writer);
+    } catch (...) {
+        // The file's write threw (memory for a file held in memory ran out): the threads must still end.
     }
+    queue.stop();
     for (std::thread& thread : threads)
         thread.join();
     return ok;
