@@ -142,9 +142,10 @@ inline void noisy_tile(RgbaImage& picture, std::int32_t left, std::int32_t top, 
 {
     for (std::int32_t p = 0; p < 256; ++p) {
         state = state * 1103515245u + 12345u;
-        picture.pixels()[std::size_t(top + p / 16) * std::size_t(picture.width()) + std::size_t(left + p % 16)] =
-            Rgba{std::uint8_t(t * 4 + std::uint32_t(p % 16)), std::uint8_t(std::uint32_t(p) + (state >> 16) % 8),
-                 std::uint8_t(t * 7), alpha};
+        picture
+            .pixels()[std::size_t(top + p / 16) * std::size_t(picture.width()) + std::size_t(left + p % 16)] =
+            Rgba{std::uint8_t(t * 4 + std::uint32_t(p % 16)),
+                 std::uint8_t(std::uint32_t(p) + (state >> 16) % 8), std::uint8_t(t * 7), alpha};
     }
 }
 
@@ -180,7 +181,8 @@ inline RgbaImage rendered_map(std::int32_t side = 2048)
                     Rgba& pixel = map.pixels()[std::size_t(y + v) * std::size_t(side) + std::size_t(x + u)];
                     pixel = tiles.pixels()[std::size_t(v) * 1024 + ground * 16 + std::size_t(u)];
                     if (roll % 4 != 0) continue;
-                    const Rgba over = tiles.pixels()[std::size_t(v) * 1024 + (32 + roll % 31) * 16 + std::size_t(u)];
+                    const Rgba over =
+                        tiles.pixels()[std::size_t(v) * 1024 + (32 + roll % 31) * 16 + std::size_t(u)];
                     pixel.red = std::uint8_t((over.red + pixel.red) / 2);
                     pixel.green = std::uint8_t((over.green + pixel.green) / 2);
                     pixel.blue = std::uint8_t((over.blue + pixel.blue) / 2);

@@ -103,8 +103,9 @@ const ZlibLibrary* zlib_library()
         ZlibLibrary f;
         if (handle && find_function(handle, "deflateInit2_", f.init) &&
             find_function(handle, "deflateSetDictionary", f.set_dictionary) &&
-            find_function(handle, "deflateReset", f.reset) && find_function(handle, "deflateBound", f.bound) &&
-            find_function(handle, "deflate", f.compress) && find_function(handle, "deflateEnd", f.end) &&
+            find_function(handle, "deflateReset", f.reset) &&
+            find_function(handle, "deflateBound", f.bound) && find_function(handle, "deflate", f.compress) &&
+            find_function(handle, "deflateEnd", f.end) &&
             find_function(handle, "adler32_combine", f.combine_adler32)) {
             return f;
         }
@@ -244,7 +245,10 @@ class Rows
 {
 public:
     Rows(std::int32_t width, std::int32_t height, const std::uint8_t* pixels, std::size_t stride)
-        : pixels_(pixels), stride_(stride), bytes_(std::size_t(width) * bytes_per_pixel), height_(height),
+        : pixels_(pixels),
+          stride_(stride),
+          bytes_(std::size_t(width) * bytes_per_pixel),
+          height_(height),
           zeros_(std::make_unique<std::uint8_t[]>(bytes_))
     {
     }
@@ -413,7 +417,8 @@ private:
     [[nodiscard]] bool prime(std::int32_t first)
     {
         const std::size_t line = 1 + rows_.bytes();
-        const auto above = std::int32_t(std::min<std::size_t>(std::size_t(first), (window + line - 1) / line));
+        const auto above =
+            std::int32_t(std::min<std::size_t>(std::size_t(first), (window + line - 1) / line));
         if (!dictionary_) dictionary_ = std::make_unique_for_overwrite<std::uint8_t[]>(window + line);
         std::size_t size = 0;
         for (std::int32_t y = first - above; y < first; ++y) {
@@ -451,7 +456,8 @@ StripPlan plan_strips(const ZlibLibrary& zlib, const Rows& rows)
     // that a few of them fit the memory bound.
     const std::size_t strip_target = std::clamp(picture / 128, std::size_t(128) << 10, std::size_t(1) << 20);
     StripPlan plan;
-    plan.rows_per_strip = std::int32_t(std::clamp<std::size_t>(strip_target / line, 1, std::size_t(rows.height())));
+    plan.rows_per_strip =
+        std::int32_t(std::clamp<std::size_t>(strip_target / line, 1, std::size_t(rows.height())));
     plan.strips = (rows.height() + plan.rows_per_strip - 1) / plan.rows_per_strip;
     z_stream probe{};
     // The zlib header before the first strip, the Adler-32 after the last, and room for the flush.

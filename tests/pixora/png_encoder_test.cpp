@@ -233,9 +233,9 @@ TEST(PngEncoder, AWriteThatFailsAnywhereFailsTheSave)
     const Bytes png = saved_png(800, 600, pixels);
     ASSERT_FALSE(png.empty());
     // In the signature, in the header, in the first, a middle and the last strip, in IEND.
-    for (const std::int64_t limit : {std::int64_t(3), std::int64_t(20), std::int64_t(40),
-                                     std::int64_t(png.size() / 2), std::int64_t(png.size()) - 20,
-                                     std::int64_t(png.size()) - 1}) {
+    for (const std::int64_t limit :
+         {std::int64_t(3), std::int64_t(20), std::int64_t(40), std::int64_t(png.size() / 2),
+          std::int64_t(png.size()) - 20, std::int64_t(png.size()) - 1}) {
         PixImage* image = PixCreateImage(800, 600, PixPixelRgba8);
         ASSERT_NE(image, nullptr);
         std::memcpy(image->pixels(), pixels.data(), pixels.size());
