@@ -8,7 +8,8 @@
 // A small picture is filtered whole and deflated in one call by libdeflate at level 7: on drawings like a
 // game's artwork that gives files within about 3 % of zlib's default level in two thirds of its time.
 //
-// A larger one is cut into strips of whole rows, each deflated by zlib on a thread of its own into raw
+// A larger one is cut into strips of whole rows (libdeflate cannot be used there: each of its calls ends
+// the stream with a final block), each deflated by zlib on a thread of its own into raw
 // deflate blocks that end on a byte boundary (a sync flush, the last strip finished instead). Put end to
 // end they make one valid deflate stream: each strip starts from the 32 KiB of filtered rows before it as
 // its dictionary, which the decoder has in its window at that point, so cutting costs next to nothing in
