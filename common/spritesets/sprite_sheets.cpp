@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "files/stdio_file_provider.h"
@@ -67,12 +68,20 @@ bool Spriteset::import_from_image(const std::string& path, std::int32_t frame_wi
 {
     if (frame_width < 1 || frame_height < 1) return false;
     RgbaImage sheet;
-    if (!sheet.load(path, default_file_provider)) return false;
-    if (sheet.width() % frame_width != 0 || sheet.height() % frame_height != 0) return false;
-    sheet.set_alpha_where(transparent, 0);
+    return sheet.load(path, default_file_provider) &&
+           import_from_image(std::move(sheet), frame_width, frame_height, transparent);
+}
 
+bool Spriteset::import_from_image(RgbaImage sheet, std::int32_t frame_width, std::int32_t frame_height,
+                                  Rgba transparent)
+{
+    if (frame_width < 1 || frame_height < 1) return false;
+    if (sheet.width() % frame_width != 0 || sheet.height() % frame_height != 0) return false;
     const std::int32_t columns = sheet.width() / frame_width;
     const std::int32_t rows = sheet.height() / frame_height;
+    if (std::int64_t(columns) * rows > max_cut_images) return false;
+    sheet.set_alpha_where(transparent, 0);
+
     // Frame c of row r shows image r * columns + c, so every image is one block of the sheet.
     std::vector<RgbaImage> images(std::size_t(columns) * std::size_t(rows));
     std::vector<SpriteDirection> directions(static_cast<std::size_t>(rows));

@@ -40,6 +40,7 @@ bool Tileset::build_from_image(const RgbaImage& picture, std::int32_t tile_width
     if (tile_width < 1 || tile_height < 1) return false;
     const std::int64_t columns = (std::int64_t(picture.width()) + tile_width - 1) / tile_width;
     const std::int64_t rows = (std::int64_t(picture.height()) + tile_height - 1) / tile_height;
+    if (keep_duplicates && columns * rows > max_cut_tiles) return false;
 
     // Built apart and moved into place: the picture may be one of this tileset's own tiles, and a tile size
     // too large to allocate leaves the tileset as it was.
@@ -53,6 +54,7 @@ bool Tileset::build_from_image(const RgbaImage& picture, std::int32_t tile_width
             for (std::int64_t column = 0; column < columns; ++column) {
                 copy_cell(picture, column * tile_width, row * tile_height, cell);
                 if (!keep_duplicates && lookup.find(cell) != -1) continue;
+                if (std::int64_t(built.tiles_.size()) == max_cut_tiles) return false;
                 built.tiles_.emplace_back(0, 0);
                 built.tiles_.back().get_image() = cell;
                 lookup.update();

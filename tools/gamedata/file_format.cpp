@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "files/ascii_case.h"
 #include "files/byte_reader.h"
 #include "files/file_provider.h"
 
@@ -20,16 +21,6 @@ bool starts_with(const std::array<std::uint8_t, sniffed_size>& bytes, std::size_
 }
 
 }  // namespace
-
-bool has_extension_ignoring_case(std::string_view name, std::string_view extension)
-{
-    if (name.size() < extension.size()) return false;
-    const std::string_view tail = name.substr(name.size() - extension.size());
-    return std::equal(tail.begin(), tail.end(), extension.begin(), [](char a, char b) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        return lower(a) == lower(b);
-    });
-}
 
 bool recognise_file(const std::string& path, FileProvider& provider, FileFormat& format)
 {
@@ -60,9 +51,9 @@ bool recognise_file(const std::string& path, FileProvider& provider, FileFormat&
             return true;
         }
     }
-    if (has_extension_ignoring_case(path, ".vsp")) {
+    if (ends_with_ignoring_case(path, ".vsp")) {
         format = FileFormat::Vsp;
-    } else if (has_extension_ignoring_case(path, ".chr")) {
+    } else if (ends_with_ignoring_case(path, ".chr")) {
         format = FileFormat::CharacterFile;
     } else if (count >= 6 && u16_at(bytes.data(), 0) == 20 &&
                (u16_at(bytes.data(), 4) == 2 || u16_at(bytes.data(), 4) == 4 ||
@@ -146,7 +137,7 @@ bool output_model(std::string_view name, Model& model)
         {".rmp", Model::Map},  {".png", Model::Picture},
     };
     for (const auto& [extension, kind] : extensions) {
-        if (has_extension_ignoring_case(name, extension)) {
+        if (ends_with_ignoring_case(name, extension)) {
             model = kind;
             return true;
         }

@@ -58,9 +58,6 @@ enum class Model
 [[nodiscard]] const char* format_description(FileFormat format);
 [[nodiscard]] const char* model_name(Model model);
 
-// Whether name ends in extension, ASCII letter case ignored (".PNG" ends in ".png").
-[[nodiscard]] bool has_extension_ignoring_case(std::string_view name, std::string_view extension);
-
 // The model a file to be written holds, by its name: ".rfn", ".rts", ".rss", ".rmp" or ".png" (any letter
 // case). False for any other name.
 [[nodiscard]] bool output_model(std::string_view name, Model& model);

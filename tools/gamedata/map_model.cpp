@@ -1,5 +1,6 @@
 // Maps: reading them from .rmp files and foreign maps, and describing them.
 
+#include "files/ascii_case.h"
 #include "files/stdio_file_provider.h"
 #include "maps/map.h"
 #include "models.h"
@@ -50,7 +51,7 @@ nlohmann::json describe_layer(const MapLayer& layer)
 bool check_companion_tileset(const std::string& path)
 {
     Tileset tileset;
-    const bool vsp = has_extension_ignoring_case(path, ".vsp");
+    const bool vsp = ends_with_ignoring_case(path, ".vsp");
     if (vsp ? tileset.import_vsp(path, default_file_provider) : tileset.load(path, default_file_provider))
         return true;
     return fail(path, vsp ? "not a readable .vsp tileset: damaged or truncated"

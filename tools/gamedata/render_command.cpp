@@ -5,6 +5,7 @@
 
 #include "arguments.h"
 #include "commands.h"
+#include "files/ascii_case.h"
 #include "files/stdio_file_provider.h"
 #include "fonts/font.h"
 #include "maps/map.h"
@@ -59,7 +60,7 @@ bool render_spriteset_file(const RenderOptions& options, FileFormat format)
 
 bool render(const RenderOptions& options)
 {
-    if (!has_extension_ignoring_case(options.output, ".png"))
+    if (!ends_with_ignoring_case(options.output, ".png"))
         return fail(options.output, "render writes PNG pictures: give a name ending in .png");
     FileFormat format;
     if (!recognise_file(options.input, default_file_provider, format))
