@@ -289,7 +289,7 @@ int run_info(const InfoOptions& options)
     for (const std::string& path : options.files) {
         FileFormat format;
         json description;
-        if (!describe_file(path, options.companions, format, description)) {
+        if (!run_reporting_exceptions(path, [&] { return describe_file(path, options.companions, format, description); })) {
             all_read = false;
             continue;
         }

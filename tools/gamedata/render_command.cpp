@@ -27,7 +27,7 @@ bool too_large(const std::string& path)
 bool save_picture(const RgbaImage& picture, const std::string& path)
 {
     return picture.save(path, default_file_provider) ||
-           fail(path, "could not be written: its folder is missing or not writable, or the disk is full");
+           save_failed(path, "a PNG picture here holds at most 65535 pixels a side and 2^28 in all");
 }
 
 bool render_map_file(const RenderOptions& options, FileFormat format)
@@ -53,9 +53,9 @@ bool render_spriteset_file(const RenderOptions& options, FileFormat format)
     if (most_frames == 0 || spriteset.get_frame_width() == 0 || spriteset.get_frame_height() == 0)
         return fail(options.input, "has no frames to draw");
     return spriteset.export_directions_sheet(options.output) ||
-           fail(options.output,
-                "could not be written: the picture would be too large, or its folder is "
-                "missing or not writable, or the disk is full");
+           save_failed(options.output,
+                       "the picture would have more than 65535 pixels a side or 2^28 in all, which PNG "
+                       "pictures here hold at most");
 }
 
 bool render(const RenderOptions& options)
@@ -104,5 +104,5 @@ bool render(const RenderOptions& options)
 
 int run_render(const RenderOptions& options)
 {
-    return render(options) ? 0 : 1;
+    return run_reporting_exceptions(options.input, [&] { return render(options); }) ? 0 : 1;
 }
