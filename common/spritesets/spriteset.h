@@ -145,6 +145,9 @@ public:
     // or a run-length file ends inside its header, starting frames, scripts or pixel data, claims more than
     // 2^28 pixels, or claims more pixels than its data length could encode.
     [[nodiscard]] bool import_character(const std::string& character_path, const std::string& palette_path);
+    // The same with both files opened through provider.
+    [[nodiscard]] bool import_character(const std::string& character_path, const std::string& palette_path,
+                                        FileProvider& provider);
 
     // Sprite sheets through the default file provider (sprite_sheets.cpp).
     //

@@ -7,6 +7,7 @@
 #include "arguments.h"
 #include "commands.h"
 #include "files/stdio_file_provider.h"
+#include "input_file.h"
 #include "fonts/font.h"
 #include "maps/map.h"
 #include "render.h"
@@ -97,10 +98,10 @@ bool size_option(const char* name, const std::optional<std::string>& text, std::
 }
 
 // Why a picture import failed: the picture cannot be read, or its size does not suit.
-bool explain_picture_import(const std::string& path, const std::string& size_problem)
+bool explain_picture_import(const std::string& path, InputFile& input, const std::string& size_problem)
 {
     RgbaImage picture;
-    if (!read_picture(path, picture)) return false;
+    if (!read_picture(path, input, picture)) return false;
     return fail(path, "is " + std::to_string(picture.width()) + "x" + std::to_string(picture.height()) +
                           " pixels: " + size_problem);
 }
@@ -124,17 +125,17 @@ std::string size_text(std::int64_t width, std::int64_t height)
     return std::to_string(width) + "x" + std::to_string(height);
 }
 
-bool convert_to_font(const ConvertOptions& options, Model in)
+bool convert_to_font(const ConvertOptions& options, InputFile& input, Model in)
 {
     Font font;
     if (in == Model::Picture) {
         std::int32_t width, height;
         if (!size_option("--cell", options.cell, width, height)) return false;
-        if (!font.import_sheet(options.input, width, height, default_file_provider))
+        if (!font.import_sheet(options.input, width, height, input))
             return explain_picture_import(
-                options.input, "a character sheet of " + *options.cell + " cells is at least " +
+                options.input, input, "a character sheet of " + *options.cell + " cells is at least " +
                                    std::to_string(20 * (width + 1)) + "x" + std::to_string(5 * (height + 1)));
-    } else if (!read_font(options.input, font)) {
+    } else if (!read_font(options.input, input, font)) {
         return false;
     }
     if (options.gradient) {
@@ -181,22 +182,22 @@ bool cut_refused(const ConvertOptions& options, std::int32_t width, std::int32_t
                                    " distinct ones, or they do not fit in memory");
 }
 
-bool convert_to_tileset(const ConvertOptions& options, FileFormat format, Model in)
+bool convert_to_tileset(const ConvertOptions& options, InputFile& input, FileFormat format, Model in)
 {
     Tileset tileset;
     if (in == Model::Picture) {
         RgbaImage picture;
         std::int32_t width, height;
-        if (!read_picture(options.input, picture) ||
+        if (!read_picture(options.input, input, picture) ||
             !tile_option(options, picture, Model::Tileset, width, height))
             return false;
         if (!tileset.build_from_image(picture, width, height, options.keep_duplicates))
             return cut_refused(options, width, height);
     } else if (in == Model::Map) {
         Map map;
-        if (!read_map(options.input, format, options.companions, map)) return false;
+        if (!read_map(options.input, input, format, options.companions, map)) return false;
         tileset = map.get_tileset();
-    } else if (!read_tileset(options.input, format, tileset)) {
+    } else if (!read_tileset(options.input, input, format, tileset)) {
         return false;
     }
     if (!tileset.fits_file()) return fail(options.output, tileset_cannot_hold);
@@ -204,7 +205,7 @@ bool convert_to_tileset(const ConvertOptions& options, FileFormat format, Model 
            save_failed(options.output, tileset_cannot_hold);
 }
 
-bool spriteset_from_sheet(const ConvertOptions& options, Spriteset& spriteset)
+bool spriteset_from_sheet(const ConvertOptions& options, InputFile& input, Spriteset& spriteset)
 {
     std::int32_t width, height;
     if (!size_option("--frame", options.frame, width, height)) return false;
@@ -212,7 +213,7 @@ bool spriteset_from_sheet(const ConvertOptions& options, Spriteset& spriteset)
     if (options.transparent && !parse_colour(*options.transparent, transparent))
         return fail("--transparent", "'" + *options.transparent + "' is not a colour RRGGBB");
     RgbaImage sheet;
-    if (!read_picture(options.input, sheet)) return false;
+    if (!read_picture(options.input, input, sheet)) return false;
     const std::string sheet_size = size_text(sheet.width(), sheet.height());
     if (sheet.width() % width != 0 || sheet.height() % height != 0)
         return fail(options.input, "is " + sheet_size + " pixels: not a whole number of frames of " + *options.frame);
@@ -226,40 +227,40 @@ bool spriteset_from_sheet(const ConvertOptions& options, Spriteset& spriteset)
            fail(options.input, "could not be cut into frames: they do not fit in memory");
 }
 
-bool convert_to_spriteset(const ConvertOptions& options, FileFormat format, Model in)
+bool convert_to_spriteset(const ConvertOptions& options, InputFile& input, FileFormat format, Model in)
 {
     Spriteset spriteset;
-    if (!(in == Model::Picture ? spriteset_from_sheet(options, spriteset)
-                               : read_spriteset(options.input, format, options.companions, spriteset)))
+    if (!(in == Model::Picture ? spriteset_from_sheet(options, input, spriteset)
+                               : read_spriteset(options.input, input, format, options.companions, spriteset)))
         return false;
     return spriteset.save(options.output, default_file_provider) ||
            save_failed(options.output, spriteset_cannot_hold);
 }
 
-bool convert_to_map(const ConvertOptions& options, FileFormat format, Model in)
+bool convert_to_map(const ConvertOptions& options, InputFile& input, FileFormat format, Model in)
 {
     Map map;
     if (in == Model::Picture) {
         RgbaImage picture;
         std::int32_t width, height;
-        if (!read_picture(options.input, picture) || !tile_option(options, picture, Model::Map, width, height))
+        if (!read_picture(options.input, input, picture) || !tile_option(options, picture, Model::Map, width, height))
             return false;
         if (!map.build_from_image(picture, width, height, options.keep_duplicates))
             return cut_refused(options, width, height);
-    } else if (!read_map(options.input, format, options.companions, map)) {
+    } else if (!read_map(options.input, input, format, options.companions, map)) {
         return false;
     }
     return map.save(options.output, default_file_provider) || save_failed(options.output, map_cannot_hold);
 }
 
 // A spriteset's pictures in one of the three export layouts.
-bool convert_to_picture(const ConvertOptions& options, FileFormat format)
+bool convert_to_picture(const ConvertOptions& options, InputFile& input, FileFormat format)
 {
     const std::string layout = options.layout.value_or("directions");
     if (layout != "directions" && layout != "column" && layout != "row")
         return fail("--layout", "'" + layout + "' is none of directions, column and row");
     Spriteset spriteset;
-    if (!read_spriteset(options.input, format, options.companions, spriteset)) return false;
+    if (!read_spriteset(options.input, input, format, options.companions, spriteset)) return false;
     const bool saved = layout == "column" ? spriteset.export_images_column(options.output)
                        : layout == "row"  ? spriteset.export_images_row(options.output)
                                           : spriteset.export_directions_sheet(options.output);
@@ -275,18 +276,18 @@ bool convert(const ConvertOptions& options)
         return fail(options.output,
                     "cannot tell the format to write from the name: end it in .rfn, .rts, .rss, "
                     ".rmp or .png");
-    FileFormat format;
-    if (!recognise_file(options.input, default_file_provider, format))
-        return fail(options.input, "cannot be opened");
+    InputFile input;
+    if (!input.open_input(options.input)) return false;
+    const FileFormat format = input.format();
     const Model in = model_of(format);
     Uses uses;
     if (!uses_of(options, in, out, uses) || !check_options_used(options, format, uses)) return false;
     switch (out) {
-        case Model::Font: return convert_to_font(options, in);
-        case Model::Tileset: return convert_to_tileset(options, format, in);
-        case Model::Spriteset: return convert_to_spriteset(options, format, in);
-        case Model::Map: return convert_to_map(options, format, in);
-        case Model::Picture: return convert_to_picture(options, format);
+        case Model::Font: return convert_to_font(options, input, in);
+        case Model::Tileset: return convert_to_tileset(options, input, format, in);
+        case Model::Spriteset: return convert_to_spriteset(options, input, format, in);
+        case Model::Map: return convert_to_map(options, input, format, in);
+        case Model::Picture: return convert_to_picture(options, input, format);
     }
     return false;
 }

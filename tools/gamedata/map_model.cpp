@@ -60,17 +60,18 @@ bool check_companion_tileset(const std::string& path)
 
 }  // namespace
 
-bool read_map(const std::string& path, FileFormat format, const Companions& companions, Map& map)
+bool read_map(const std::string& path, FileProvider& files, FileFormat format, const Companions& companions,
+              Map& map)
 {
     switch (format) {
         case FileFormat::Rmp:
-            return map.load(path, default_file_provider) ||
+            return map.load(path, files) ||
                    fail(path, "not a readable map: damaged, truncated or of an unknown version");
         case FileFormat::ForeignMapLayout4:
         case FileFormat::ForeignMapLayout5:
             if (companions.tileset.empty())
                 return fail(path, "a foreign map is read with its tileset: give it with --tileset FILE");
-            if (map.import_foreign_map(path, companions.tileset, default_file_provider)) return true;
+            if (map.import_foreign_map(path, companions.tileset, files)) return true;
             return check_companion_tileset(companions.tileset) &&
                    fail(path,
                         "not a readable foreign map: damaged or truncated, or a cell names a tile that " +

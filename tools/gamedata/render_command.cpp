@@ -7,6 +7,7 @@
 #include "commands.h"
 #include "files/ascii_case.h"
 #include "files/stdio_file_provider.h"
+#include "input_file.h"
 #include "fonts/font.h"
 #include "maps/map.h"
 #include "render.h"
@@ -30,10 +31,10 @@ bool save_picture(const RgbaImage& picture, const std::string& path)
            save_failed(path, "a PNG picture here holds at most 65535 pixels a side and 2^28 in all");
 }
 
-bool render_map_file(const RenderOptions& options, FileFormat format)
+bool render_map_file(const RenderOptions& options, InputFile& input, FileFormat format)
 {
     Map map;
-    if (!read_map(options.input, format, options.companions, map)) return false;
+    if (!read_map(options.input, input, format, options.companions, map)) return false;
     const std::int32_t layer = options.layer.value_or(-1);
     if (options.layer && (layer < 0 || layer >= map.get_num_layers()))
         return fail("--layer", std::to_string(layer) + " names no layer: " + options.input + " has " +
@@ -43,10 +44,10 @@ bool render_map_file(const RenderOptions& options, FileFormat format)
            save_picture(picture, options.output);
 }
 
-bool render_spriteset_file(const RenderOptions& options, FileFormat format)
+bool render_spriteset_file(const RenderOptions& options, InputFile& input, FileFormat format)
 {
     Spriteset spriteset;
-    if (!read_spriteset(options.input, format, options.companions, spriteset)) return false;
+    if (!read_spriteset(options.input, input, format, options.companions, spriteset)) return false;
     std::int32_t most_frames = 0;
     for (std::int32_t d = 0; d < spriteset.direction_count(); ++d)
         most_frames = std::max(most_frames, spriteset.frame_count(d));
@@ -62,9 +63,9 @@ bool render(const RenderOptions& options)
 {
     if (!ends_with_ignoring_case(options.output, ".png"))
         return fail(options.output, "render writes PNG pictures: give a name ending in .png");
-    FileFormat format;
-    if (!recognise_file(options.input, default_file_provider, format))
-        return fail(options.input, "cannot be opened");
+    InputFile input;
+    if (!input.open_input(options.input)) return false;
+    const FileFormat format = input.format();
     const Model model = model_of(format);
     if (!refuse_unused(
             {
@@ -80,17 +81,17 @@ bool render(const RenderOptions& options)
 
     RgbaImage picture;
     switch (model) {
-        case Model::Map: return render_map_file(options, format);
-        case Model::Spriteset: return render_spriteset_file(options, format);
+        case Model::Map: return render_map_file(options, input, format);
+        case Model::Spriteset: return render_spriteset_file(options, input, format);
         case Model::Tileset: {
             Tileset tileset;
-            return read_tileset(options.input, format, tileset) &&
+            return read_tileset(options.input, input, format, tileset) &&
                    (render_tileset(tileset, columns, picture) || too_large(options.input)) &&
                    save_picture(picture, options.output);
         }
         case Model::Font: {
             Font font;
-            return read_font(options.input, font) &&
+            return read_font(options.input, input, font) &&
                    (render_font(font, columns, picture) || too_large(options.input)) &&
                    save_picture(picture, options.output);
         }
