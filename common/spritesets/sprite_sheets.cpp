@@ -41,7 +41,7 @@ void copy_frame(const RgbaImage& image, std::int32_t width, std::int32_t height,
 
 // The images on white, one pixel of white around each: in a column, or in a row.
 bool export_images(const std::vector<RgbaImage>& images, std::int32_t width, std::int32_t height,
-                   bool in_column, const std::string& path)
+                   bool in_column, const std::string& path, FileProvider& provider)
 {
     const auto count = std::int64_t(images.size());
     const std::int64_t sheet_width =
@@ -58,7 +58,7 @@ bool export_images(const std::vector<RgbaImage>& images, std::int32_t width, std
             copy_frame(images[i], width, height, sheet, 1 + step * (width + 1), 1);
         }
     }
-    return sheet.save(path, default_file_provider);
+    return sheet.save(path, provider);
 }
 
 }  // namespace
@@ -113,15 +113,30 @@ bool Spriteset::import_from_image(RgbaImage sheet, std::int32_t frame_width, std
 
 bool Spriteset::export_images_column(const std::string& path) const
 {
-    return export_images(images_, frame_width_, frame_height_, true, path);
+    return export_images_column(path, default_file_provider);
 }
 
 bool Spriteset::export_images_row(const std::string& path) const
 {
-    return export_images(images_, frame_width_, frame_height_, false, path);
+    return export_images_row(path, default_file_provider);
 }
 
 bool Spriteset::export_directions_sheet(const std::string& path) const
+{
+    return export_directions_sheet(path, default_file_provider);
+}
+
+bool Spriteset::export_images_column(const std::string& path, FileProvider& provider) const
+{
+    return export_images(images_, frame_width_, frame_height_, true, path, provider);
+}
+
+bool Spriteset::export_images_row(const std::string& path, FileProvider& provider) const
+{
+    return export_images(images_, frame_width_, frame_height_, false, path, provider);
+}
+
+bool Spriteset::export_directions_sheet(const std::string& path, FileProvider& provider) const
 {
     std::size_t most_frames = 0;
     for (const SpriteDirection& direction : directions_)
@@ -150,5 +165,5 @@ bool Spriteset::export_directions_sheet(const std::string& path) const
             sheet.blit(frame_part, x, y);
         }
     }
-    return sheet.save(path, default_file_provider);
+    return sheet.save(path, provider);
 }

@@ -183,6 +183,10 @@ public:
     // smaller. It answers false, without opening path, when the picture would have no pixel or more than
     // fit a 32-bit side or memory; otherwise it answers what RgbaImage::save answers.
     [[nodiscard]] bool export_directions_sheet(const std::string& path) const;
+    // The three exports saved through provider instead of the default file provider.
+    [[nodiscard]] bool export_images_column(const std::string& path, FileProvider& provider) const;
+    [[nodiscard]] bool export_images_row(const std::string& path, FileProvider& provider) const;
+    [[nodiscard]] bool export_directions_sheet(const std::string& path, FileProvider& provider) const;
 
 private:
     // The direction that the by-name forms use; null when there are no directions.

@@ -7,7 +7,7 @@
 #include "arguments.h"
 #include "commands.h"
 #include "files/stdio_file_provider.h"
-#include "input_file.h"
+#include "command_files.h"
 #include "fonts/font.h"
 #include "maps/map.h"
 #include "render.h"
@@ -98,7 +98,7 @@ bool size_option(const char* name, const std::optional<std::string>& text, std::
 }
 
 // Why a picture import failed: the picture cannot be read, or its size does not suit.
-bool explain_picture_import(const std::string& path, InputFile& input, const std::string& size_problem)
+bool explain_picture_import(const std::string& path, CommandFiles& input, const std::string& size_problem)
 {
     RgbaImage picture;
     if (!read_picture(path, input, picture)) return false;
@@ -125,7 +125,7 @@ std::string size_text(std::int64_t width, std::int64_t height)
     return std::to_string(width) + "x" + std::to_string(height);
 }
 
-bool convert_to_font(const ConvertOptions& options, InputFile& input, Model in)
+bool convert_to_font(const ConvertOptions& options, CommandFiles& input, Model in)
 {
     Font font;
     if (in == Model::Picture) {
@@ -145,7 +145,7 @@ bool convert_to_font(const ConvertOptions& options, InputFile& input, Model in)
                         "'" + *options.gradient + "' is not two colours TOP,BOTTOM as RRGGBB or RRGGBBAA");
         font.apply_gradient(top, bottom);
     }
-    return font.save(options.output, default_file_provider) || save_failed(options.output, font_cannot_hold);
+    return font.save(options.output, input) || save_failed(options.output, input, font_cannot_hold);
 }
 
 // The tile size of a picture's cut, and whether the padded picture stays within what gamedata handles and
@@ -182,7 +182,7 @@ bool cut_refused(const ConvertOptions& options, std::int32_t width, std::int32_t
                                    " distinct ones, or they do not fit in memory");
 }
 
-bool convert_to_tileset(const ConvertOptions& options, InputFile& input, FileFormat format, Model in)
+bool convert_to_tileset(const ConvertOptions& options, CommandFiles& input, FileFormat format, Model in)
 {
     Tileset tileset;
     if (in == Model::Picture) {
@@ -201,11 +201,11 @@ bool convert_to_tileset(const ConvertOptions& options, InputFile& input, FileFor
         return false;
     }
     if (!tileset.fits_file()) return fail(options.output, tileset_cannot_hold);
-    return tileset.save(options.output, default_file_provider) ||
-           save_failed(options.output, tileset_cannot_hold);
+    return tileset.save(options.output, input) ||
+           save_failed(options.output, input, tileset_cannot_hold);
 }
 
-bool spriteset_from_sheet(const ConvertOptions& options, InputFile& input, Spriteset& spriteset)
+bool spriteset_from_sheet(const ConvertOptions& options, CommandFiles& input, Spriteset& spriteset)
 {
     std::int32_t width, height;
     if (!size_option("--frame", options.frame, width, height)) return false;
@@ -227,17 +227,17 @@ bool spriteset_from_sheet(const ConvertOptions& options, InputFile& input, Sprit
            fail(options.input, "could not be cut into frames: they do not fit in memory");
 }
 
-bool convert_to_spriteset(const ConvertOptions& options, InputFile& input, FileFormat format, Model in)
+bool convert_to_spriteset(const ConvertOptions& options, CommandFiles& input, FileFormat format, Model in)
 {
     Spriteset spriteset;
     if (!(in == Model::Picture ? spriteset_from_sheet(options, input, spriteset)
                                : read_spriteset(options.input, input, format, options.companions, spriteset)))
         return false;
-    return spriteset.save(options.output, default_file_provider) ||
-           save_failed(options.output, spriteset_cannot_hold);
+    return spriteset.save(options.output, input) ||
+           save_failed(options.output, input, spriteset_cannot_hold);
 }
 
-bool convert_to_map(const ConvertOptions& options, InputFile& input, FileFormat format, Model in)
+bool convert_to_map(const ConvertOptions& options, CommandFiles& input, FileFormat format, Model in)
 {
     Map map;
     if (in == Model::Picture) {
@@ -250,21 +250,21 @@ bool convert_to_map(const ConvertOptions& options, InputFile& input, FileFormat 
     } else if (!read_map(options.input, input, format, options.companions, map)) {
         return false;
     }
-    return map.save(options.output, default_file_provider) || save_failed(options.output, map_cannot_hold);
+    return map.save(options.output, input) || save_failed(options.output, input, map_cannot_hold);
 }
 
 // A spriteset's pictures in one of the three export layouts.
-bool convert_to_picture(const ConvertOptions& options, InputFile& input, FileFormat format)
+bool convert_to_picture(const ConvertOptions& options, CommandFiles& input, FileFormat format)
 {
     const std::string layout = options.layout.value_or("directions");
     if (layout != "directions" && layout != "column" && layout != "row")
         return fail("--layout", "'" + layout + "' is none of directions, column and row");
     Spriteset spriteset;
     if (!read_spriteset(options.input, input, format, options.companions, spriteset)) return false;
-    const bool saved = layout == "column" ? spriteset.export_images_column(options.output)
-                       : layout == "row"  ? spriteset.export_images_row(options.output)
-                                          : spriteset.export_directions_sheet(options.output);
-    return saved || save_failed(options.output,
+    const bool saved = layout == "column" ? spriteset.export_images_column(options.output, input)
+                       : layout == "row"  ? spriteset.export_images_row(options.output, input)
+                                          : spriteset.export_directions_sheet(options.output, input);
+    return saved || save_failed(options.output, input,
                                 "the picture would have no pixels, or more than 65535 pixels a side or 2^28 "
                                 "in all, which PNG pictures here hold at most");
 }
@@ -272,11 +272,21 @@ bool convert_to_picture(const ConvertOptions& options, InputFile& input, FileFor
 bool convert(const ConvertOptions& options)
 {
     Model out;
-    if (!output_model(options.output, out))
+    if (options.output == "-") {
+        if (!options.format)
+            return fail("-", "standard output needs the format to write: give it with --format rfn, rts, rss, "
+                             "rmp or png");
+        if (!output_model("." + *options.format, out) || options.format->find('.') != std::string::npos)
+            return fail("--format", "'" + *options.format + "' is none of rfn, rts, rss, rmp and png");
+        if (!writable_standard_output()) return false;
+    } else if (options.format) {
+        return fail("--format", "has no use when OUT is a file: the ending of its name gives the format");
+    } else if (!output_model(options.output, out)) {
         return fail(options.output,
                     "cannot tell the format to write from the name: end it in .rfn, .rts, .rss, "
-                    ".rmp or .png");
-    InputFile input;
+                    ".rmp or .png (or give - and --format)");
+    }
+    CommandFiles input;
     if (!input.open_input(options.input)) return false;
     const FileFormat format = input.format();
     const Model in = model_of(format);

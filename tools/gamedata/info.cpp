@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "commands.h"
-#include "input_file.h"
+#include "command_files.h"
 #include "fonts/font.h"
 #include "maps/map.h"
 #include "report.h"
@@ -22,7 +22,7 @@ using nlohmann::json;
 // empty palette, which makes every colour black and changes nothing else.
 constexpr const char* empty_palette = "/dev/null";
 
-bool describe_contents(const std::string& path, InputFile& input, FileFormat format, const Companions& companions,
+bool describe_contents(const std::string& path, CommandFiles& input, FileFormat format, const Companions& companions,
                        json& contents)
 {
     switch (model_of(format)) {
@@ -66,7 +66,7 @@ bool describe_contents(const std::string& path, InputFile& input, FileFormat for
 bool describe_file(const std::string& path, const Companions& companions, FileFormat& format,
                    json& description)
 {
-    InputFile input;
+    CommandFiles input;
     if (!input.open_input(path)) return false;
     format = input.format();
     json contents;

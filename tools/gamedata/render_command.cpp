@@ -7,7 +7,7 @@
 #include "commands.h"
 #include "files/ascii_case.h"
 #include "files/stdio_file_provider.h"
-#include "input_file.h"
+#include "command_files.h"
 #include "fonts/font.h"
 #include "maps/map.h"
 #include "render.h"
@@ -25,13 +25,13 @@ bool too_large(const std::string& path)
     return fail(path, "has nothing to draw, or its picture would have more pixels than gamedata draws");
 }
 
-bool save_picture(const RgbaImage& picture, const std::string& path)
+bool save_picture(const RgbaImage& picture, const std::string& path, CommandFiles& files)
 {
-    return picture.save(path, default_file_provider) ||
-           save_failed(path, "a PNG picture here holds at most 65535 pixels a side and 2^28 in all");
+    return picture.save(path, files) ||
+           save_failed(path, files, "a PNG picture here holds at most 65535 pixels a side and 2^28 in all");
 }
 
-bool render_map_file(const RenderOptions& options, InputFile& input, FileFormat format)
+bool render_map_file(const RenderOptions& options, CommandFiles& input, FileFormat format)
 {
     Map map;
     if (!read_map(options.input, input, format, options.companions, map)) return false;
@@ -41,10 +41,10 @@ bool render_map_file(const RenderOptions& options, InputFile& input, FileFormat 
                                    std::to_string(map.get_num_layers()) + ", numbered from 0");
     RgbaImage picture;
     return (render_map(map, layer, picture) || too_large(options.input)) &&
-           save_picture(picture, options.output);
+           save_picture(picture, options.output, input);
 }
 
-bool render_spriteset_file(const RenderOptions& options, InputFile& input, FileFormat format)
+bool render_spriteset_file(const RenderOptions& options, CommandFiles& input, FileFormat format)
 {
     Spriteset spriteset;
     if (!read_spriteset(options.input, input, format, options.companions, spriteset)) return false;
@@ -53,17 +53,21 @@ bool render_spriteset_file(const RenderOptions& options, InputFile& input, FileF
         most_frames = std::max(most_frames, spriteset.frame_count(d));
     if (most_frames == 0 || spriteset.get_frame_width() == 0 || spriteset.get_frame_height() == 0)
         return fail(options.input, "has no frames to draw");
-    return spriteset.export_directions_sheet(options.output) ||
-           save_failed(options.output,
+    return spriteset.export_directions_sheet(options.output, input) ||
+           save_failed(options.output, input,
                        "the picture would have more than 65535 pixels a side or 2^28 in all, which PNG "
                        "pictures here hold at most");
 }
 
 bool render(const RenderOptions& options)
 {
-    if (!ends_with_ignoring_case(options.output, ".png"))
-        return fail(options.output, "render writes PNG pictures: give a name ending in .png");
-    InputFile input;
+    if (options.output == "-") {
+        if (!writable_standard_output()) return false;
+    } else if (!ends_with_ignoring_case(options.output, ".png")) {
+        return fail(options.output,
+                    "render writes PNG pictures: give a name ending in .png, or - for standard output");
+    }
+    CommandFiles input;
     if (!input.open_input(options.input)) return false;
     const FileFormat format = input.format();
     const Model model = model_of(format);
@@ -87,13 +91,13 @@ bool render(const RenderOptions& options)
             Tileset tileset;
             return read_tileset(options.input, input, format, tileset) &&
                    (render_tileset(tileset, columns, picture) || too_large(options.input)) &&
-                   save_picture(picture, options.output);
+                   save_picture(picture, options.output, input);
         }
         case Model::Font: {
             Font font;
             return read_font(options.input, input, font) &&
                    (render_font(font, columns, picture) || too_large(options.input)) &&
-                   save_picture(picture, options.output);
+                   save_picture(picture, options.output, input);
         }
         case Model::Picture: break;
     }

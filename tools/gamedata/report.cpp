@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "files/stdio_file_provider.h"
+#include "files/file_provider.h"
 
 bool fail(std::string_view subject, std::string_view problem)
 {
@@ -36,10 +36,16 @@ std::string describe_error(std::error_code error)
     return "the system reported: " + error.message();
 }
 
-bool save_failed(const std::string& path, std::string_view cannot_hold)
+bool save_failed(const std::string& path, const FileProvider& files, std::string_view cannot_hold)
 {
-    const std::error_code error = default_file_provider.last_error();
+    const std::error_code error = files.last_error();
     return fail(path, "could not be written: " + (error ? describe_error(error) : std::string(cannot_hold)));
+}
+
+bool writable_standard_output()
+{
+    return !isatty(STDOUT_FILENO) ||
+           fail("-", "standard output is a terminal: send it to a file or a pipe (gamedata ... > FILE)");
 }
 
 int silence_standard_output()

@@ -14,7 +14,7 @@
 
 namespace {
 
-class InputFileTest : public GamedataTest
+class CommandFilesTest : public GamedataTest
 {
 protected:
     // Makes a named pipe called name, and a process that writes bytes into it once a reader opens it, and
@@ -50,7 +50,7 @@ protected:
     }
 };
 
-TEST_F(InputFileTest, ANamedPipeIsReadOnceFromItsFirstByte)
+TEST_F(CommandFilesTest, ANamedPipeIsReadOnceFromItsFirstByte)
 {
     ASSERT_TRUE(sample_tileset().save(path("tiles.rts"), default_file_provider));
     ASSERT_TRUE(sample_map().save(path("town.rmp"), default_file_provider));
@@ -82,7 +82,7 @@ TEST_F(InputFileTest, ANamedPipeIsReadOnceFromItsFirstByte)
     EXPECT_EQ(read("piped.png"), read("direct.png"));
 }
 
-TEST_F(InputFileTest, ADashReadsStandardInput)
+TEST_F(CommandFilesTest, ADashReadsStandardInput)
 {
     ASSERT_TRUE(sample_tileset().save(path("tiles.rts"), default_file_provider));
     save("cells.png", RgbaImage(8, 4, red));
@@ -100,6 +100,28 @@ TEST_F(InputFileTest, ADashReadsStandardInput)
     EXPECT_EQ(convert.status, 0) << convert.err;
     succeeds({"convert", "cells.png", "direct.rts", "--tile", "4x4"});
     EXPECT_EQ(read("cells.rts"), read("direct.rts"));
+}
+
+TEST_F(CommandFilesTest, ADashAsTheOutputWritesStandardOutput)
+{
+    ASSERT_TRUE(sample_tileset().save(path("tiles.rts"), default_file_provider));
+    ASSERT_TRUE(sample_map().save(path("town.rmp"), default_file_provider));
+    const auto text = [&](const std::string& name) {
+        const std::vector<std::uint8_t> bytes = read(name);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(succeeds({"convert", "tiles.rts", "-", "--format", "rts"}).out, text("tiles.rts"));
+    succeeds({"render", "town.rmp", "town.png"});
+    EXPECT_EQ(succeeds({"render", "town.rmp", "-"}).out, text("town.png"));
+    // Both ends at once: standard input to standard output.
+    const std::string map = text("town.rmp");
+    const ProgramRun both = run_program(GAMEDATA_PATH, {"convert", "-", "-", "--format", "rmp"}, folder_, &map);
+    EXPECT_EQ(both.status, 0) << both.err;
+    EXPECT_EQ(both.out, map);
+
+    fails({"convert", "tiles.rts", "-"}, "-", "give it with --format");
+    fails({"convert", "tiles.rts", "-", "--format", "gif"}, "--format", "'gif' is none of");
+    fails({"convert", "tiles.rts", "out.rts", "--format", "rts"}, "--format", "has no use");
 }
 
 }  // namespace

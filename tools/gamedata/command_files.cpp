@@ -1,8 +1,9 @@
-#include "input_file.h"
+#include "command_files.h"
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cstdio>
 #include <vector>
@@ -31,14 +32,16 @@ private:
     FileStream& stream_;
 };
 
-std::unique_ptr<FileStream> open_standard_input()
+// A stream of its own on a copy of one of the process's descriptors, so that closing it leaves that one
+// alone; null, with errno set, when it cannot be made.
+std::unique_ptr<StdioFileStream> stream_on_copy(int descriptor, const char* how)
 {
-    // A handle of its own, so that closing it leaves the process's descriptor alone.
-    const int descriptor = dup(STDIN_FILENO);
-    if (descriptor < 0) return nullptr;
-    std::FILE* file = fdopen(descriptor, "rb");
+    const int copy = dup(descriptor);
+    std::FILE* file = copy < 0 ? nullptr : fdopen(copy, how);
     if (file == nullptr) {
-        close(descriptor);
+        const int reason = errno;
+        if (copy >= 0) close(copy);
+        errno = reason;
         return nullptr;
     }
     return std::make_unique<StdioFileStream>(file);
@@ -55,7 +58,7 @@ std::unique_ptr<FileStream> read_whole(FileStream& stream)
         bytes->resize(kept + std::size_t(block));
         const std::int32_t got = stream.read(bytes->data() + kept, block);
         bytes->resize(kept + std::size_t(std::max(got, 0)));
-        if (std::int64_t(bytes->size()) > InputFile::max_piped_bytes) return nullptr;
+        if (std::int64_t(bytes->size()) > CommandFiles::max_piped_bytes) return nullptr;
         if (got <= 0) break;
     }
     bytes->shrink_to_fit();
@@ -64,10 +67,10 @@ std::unique_ptr<FileStream> read_whole(FileStream& stream)
 
 }  // namespace
 
-bool InputFile::open_input(const std::string& path)
+bool CommandFiles::open_input(const std::string& path)
 {
     path_ = path;
-    stream_ = path == "-" ? open_standard_input() : default_file_provider.open(path, OpenMode::Read);
+    stream_ = path == "-" ? stream_on_copy(STDIN_FILENO, "rb") : default_file_provider.open(path, OpenMode::Read);
     if (!stream_) return fail(path, "cannot be opened");
     if (stream_->size() < 0) {
         stream_ = read_whole(*stream_);
@@ -82,14 +85,24 @@ bool InputFile::open_input(const std::string& path)
     return true;
 }
 
-std::unique_ptr<FileStream> InputFile::open(const std::string& path, std::uint32_t mode)
+std::unique_ptr<FileStream> CommandFiles::open(const std::string& path, std::uint32_t mode)
 {
+    standard_output_ = path == "-" && (mode & OpenMode::Write);
+    if (standard_output_) return open_standard_output();
     if (path != path_ || mode != OpenMode::Read || !stream_) return default_file_provider.open(path, mode);
     stream_->seek(0);
     return std::make_unique<LentStream>(*stream_);
 }
 
-std::error_code InputFile::last_error() const
+std::unique_ptr<FileStream> CommandFiles::open_standard_output()
 {
-    return default_file_provider.last_error();
+    std::unique_ptr<StdioFileStream> stream = stream_on_copy(STDOUT_FILENO, "wb");
+    *output_error_ = stream ? std::error_code() : std::error_code(errno, std::generic_category());
+    if (stream) stream->report_errors_to(output_error_);
+    return stream;
+}
+
+std::error_code CommandFiles::last_error() const
+{
+    return standard_output_ ? *output_error_ : default_file_provider.last_error();
 }
