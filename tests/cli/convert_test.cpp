@@ -328,9 +328,9 @@ TEST_F(ConvertTest, AFailedSaveSaysWhatTheSystemReported)
     const std::string full = (disk.path() / "out.rts").string();
     disk.fill();
     fails({"convert", "tiles.rts", full}, full, "could not be written: no space is left on the disk");
-    ASSERT_EQ(mount(nullptr, disk.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    ASSERT_EQ(mount("tmpfs", disk.path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
     fails({"convert", "tiles.rts", full}, full, "could not be written: the file system is read-only");
-    EXPECT_EQ(mount(nullptr, disk.path().c_str(), nullptr, MS_REMOUNT, nullptr), 0);
+    EXPECT_EQ(mount("tmpfs", disk.path().c_str(), "tmpfs", MS_REMOUNT, nullptr), 0);
 }
 
 }  // namespace

@@ -491,12 +491,12 @@ TEST_F(StdioFileProviderTest, AReadOnlyFileSystemIsReportedAsSuch)
     const SmallFileSystem disk(64 * 1024);
     if (!disk.mounted()) GTEST_SKIP() << disk.refusal();
     write(disk.path() / "Old.txt", "old");
-    ASSERT_EQ(mount(nullptr, disk.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    ASSERT_EQ(mount("tmpfs", disk.path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
     for (const char* name : {"Old.txt", "New.txt"}) {
         EXPECT_EQ(save((disk.path() / name).string(), "new"), std::nullopt);
         EXPECT_EQ(provider_.last_error(), std::errc::read_only_file_system) << name;
     }
-    EXPECT_EQ(mount(nullptr, disk.path().c_str(), nullptr, MS_REMOUNT, nullptr), 0);
+    EXPECT_EQ(mount("tmpfs", disk.path().c_str(), "tmpfs", MS_REMOUNT, nullptr), 0);
     EXPECT_EQ(text_of(disk.path() / "Old.txt"), "old");
 }
 
