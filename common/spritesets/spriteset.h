@@ -187,6 +187,10 @@ public:
     [[nodiscard]] bool export_images_column(const std::string& path, FileProvider& provider) const;
     [[nodiscard]] bool export_images_row(const std::string& path, FileProvider& provider) const;
     [[nodiscard]] bool export_directions_sheet(const std::string& path, FileProvider& provider) const;
+    // The picture export_directions_sheet saves, drawn into picture (in BlendMode::Blend). False, with
+    // picture unchanged, when it would have no pixel, more than max_pixels or than fit a 32-bit side, or
+    // cannot be allocated.
+    [[nodiscard]] bool draw_directions_sheet(std::int64_t max_pixels, RgbaImage& picture) const;
 
 private:
     // The direction that the by-name forms use; null when there are no directions.
