@@ -15,12 +15,14 @@
 // Whether a and b are equal, ASCII letter case ignored ("North" equals "NORTH").
 [[nodiscard]] constexpr bool equals_ignoring_case(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return ascii_lower(x) == ascii_lower(y);
+           });
 }
 
 // Whether name ends in ending, ASCII letter case ignored ("MAP.VSP" ends in ".vsp").
 [[nodiscard]] constexpr bool ends_with_ignoring_case(std::string_view name, std::string_view ending)
 {
-    return name.size() >= ending.size() && equals_ignoring_case(name.substr(name.size() - ending.size()), ending);
+    return name.size() >= ending.size() &&
+           equals_ignoring_case(name.substr(name.size() - ending.size()), ending);
 }

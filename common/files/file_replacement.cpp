@@ -179,8 +179,8 @@ bool FileReplacement::commit()
         if (!linked && errno == EEXIST) {
             std::string temporary;
             linked = create_under_free_name(hidden_stem(target_), temporary, [&](const std::string& name) {
-                return link_unnamed(name) ? 0 : -1;
-            }) == 0;
+                         return link_unnamed(name) ? 0 : -1;
+                     }) == 0;
             if (linked) {
                 temporary_ = std::move(temporary);
                 linked = std::rename(temporary_.c_str(), target_.c_str()) == 0;

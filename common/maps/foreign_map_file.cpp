@@ -93,7 +93,8 @@ std::string header_text(const std::array<std::uint8_t, size>& header, std::size_
 
 bool read_tileset(const std::string& path, FileProvider& provider, Tileset& tileset)
 {
-    return ends_with_ignoring_case(path, ".vsp") ? tileset.import_vsp(path, provider) : tileset.load(path, provider);
+    return ends_with_ignoring_case(path, ".vsp") ? tileset.import_vsp(path, provider)
+                                                 : tileset.load(path, provider);
 }
 
 // Whether every value is below the number of tiles.
@@ -237,7 +238,8 @@ bool read_layout_5(ByteReader& in, const std::string& tileset_path, FileProvider
     };
     std::int64_t map_cells = 0;
     for (const char c : order)
-        if (c >= '1' && c <= '6' && std::size_t(c - '1') < count) map_cells += layer_cells(std::size_t(c - '1'));
+        if (c >= '1' && c <= '6' && std::size_t(c - '1') < count)
+            map_cells += layer_cells(std::size_t(c - '1'));
     std::int64_t named_cells = 0;
     for (std::size_t i = 0; i < std::min(count, nameable_layers); ++i)
         named_cells += layer_cells(i);

@@ -173,5 +173,6 @@ bool Spriteset::draw_directions_sheet(std::int64_t max_pixels, RgbaImage& pictur
 bool Spriteset::export_directions_sheet(const std::string& path, FileProvider& provider) const
 {
     RgbaImage sheet;
-    return draw_directions_sheet(std::numeric_limits<std::int64_t>::max(), sheet) && sheet.save(path, provider);
+    return draw_directions_sheet(std::numeric_limits<std::int64_t>::max(), sheet) &&
+           sheet.save(path, provider);
 }

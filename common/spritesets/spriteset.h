@@ -162,8 +162,8 @@ public:
     [[nodiscard]] bool import_from_image(const std::string& path, std::int32_t frame_width,
                                          std::int32_t frame_height, Rgba transparent);
     // The same for a sheet already in memory (moved in where the caller no longer needs it).
-    [[nodiscard]] bool import_from_image(RgbaImage sheet, std::int32_t frame_width,
-                                         std::int32_t frame_height, Rgba transparent);
+    [[nodiscard]] bool import_from_image(RgbaImage sheet, std::int32_t frame_width, std::int32_t frame_height,
+                                         Rgba transparent);
     // The most frames import_from_image cuts: sixteen times what a spriteset file holds (65535 images),
     // and few enough that their bookkeeping stays within a few hundred megabytes (a sheet of 2^28 pixels
     // cut into 1 x 1 frames would otherwise make 2^28 images).

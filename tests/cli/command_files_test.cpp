@@ -1,7 +1,7 @@
 // gamedata's input opened once: named pipes, standard input, and streams of unknown size read whole.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -115,7 +115,8 @@ TEST_F(CommandFilesTest, ADashAsTheOutputWritesStandardOutput)
     EXPECT_EQ(succeeds({"render", "town.rmp", "-"}).out, text("town.png"));
     // Both ends at once: standard input to standard output.
     const std::string map = text("town.rmp");
-    const ProgramRun both = run_program(GAMEDATA_PATH, {"convert", "-", "-", "--format", "rmp"}, folder_, &map);
+    const ProgramRun both =
+        run_program(GAMEDATA_PATH, {"convert", "-", "-", "--format", "rmp"}, folder_, &map);
     EXPECT_EQ(both.status, 0) << both.err;
     EXPECT_EQ(both.out, map);
 

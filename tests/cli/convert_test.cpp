@@ -5,9 +5,9 @@
 #include <sys/mount.h>
 
 #include "cli/fixtures.h"
-#include "small_file_system.h"
 #include "fonts/same_font.h"
 #include "maps/same_map.h"
+#include "small_file_system.h"
 #include "spritesets/same_spriteset.h"
 #include "tilesets/same_tileset.h"
 
@@ -288,14 +288,18 @@ TEST_F(ConvertTest, CutsTheOutputCannotHoldAreRefusedBeforeTheCut)
         std::string subject;
         std::string problem;
     } cases[] = {
-        {{"many.png", "kept.rts", "--tile", "1x1", "--keep-duplicates"}, "kept.rts",
-         "a .rts file cannot hold this tileset: cutting many.png (256x257 pixels) into tiles of 1x1 gives 65792 "
+        {{"many.png", "kept.rts", "--tile", "1x1", "--keep-duplicates"},
+         "kept.rts",
+         "a .rts file cannot hold this tileset: cutting many.png (256x257 pixels) into tiles of 1x1 gives "
+         "65792 "
          "tiles, and it holds at most 65535"},
         {{"many.png", "out.rmp", "--tile", "1x1", "--keep-duplicates"}, "out.rmp", "gives 65792 tiles"},
-        {{"wide.png", "out.rmp", "--tile", "1x1"}, "out.rmp",
+        {{"wide.png", "out.rmp", "--tile", "1x1"},
+         "out.rmp",
          "a .rmp file cannot hold this map: cutting wide.png (4097x1 pixels) into tiles of 1x1 gives 4097x1 "
          "cells, and a layer has at most 4096 a side"},
-        {{"many.png", "out.rss", "--frame", "1x1"}, "out.rss",
+        {{"many.png", "out.rss", "--frame", "1x1"},
+         "out.rss",
          "a .rss file cannot hold this spriteset: cutting many.png (256x257 pixels) into frames of 1x1 gives "
          "65792 images, and it holds at most 65535"},
     };

@@ -163,7 +163,8 @@ TEST(BuildFromImage, RefusesACutIntoMoreTilesThanItMayMake)
     for (const bool keep : {true, false}) {
         SCOPED_TRACE(keep);
         Tileset tileset = marked_tileset();
-        EXPECT_FALSE(tileset.build_from_image(keep ? RgbaImage(1025, 1024, opaque_black) : distinct, 1, 1, keep));
+        EXPECT_FALSE(
+            tileset.build_from_image(keep ? RgbaImage(1025, 1024, opaque_black) : distinct, 1, 1, keep));
         expect_same_tileset(tileset, marked_tileset());
     }
     // A uniform picture of as many cells gives one tile without duplicates.

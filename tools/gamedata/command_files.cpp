@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -70,7 +70,8 @@ std::unique_ptr<FileStream> read_whole(FileStream& stream)
 bool CommandFiles::open_input(const std::string& path)
 {
     path_ = path;
-    stream_ = path == "-" ? stream_on_copy(STDIN_FILENO, "rb") : default_file_provider.open(path, OpenMode::Read);
+    stream_ =
+        path == "-" ? stream_on_copy(STDIN_FILENO, "rb") : default_file_provider.open(path, OpenMode::Read);
     if (!stream_) return fail(path, "cannot be opened");
     if (stream_->size() < 0) {
         stream_ = read_whole(*stream_);

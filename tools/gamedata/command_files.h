@@ -14,8 +14,8 @@
 // (as every format gamedata writes is). Every other name (a companion tileset or palette, an output file)
 // goes to the default file provider.
 //
-// "-" as the input is standard input. A stream whose size is unknown (a pipe, standard input from a pipe, a process
-// substitution) cannot go back to its start, and the library's readers need the size: it is read into
+// "-" as the input is standard input. A stream whose size is unknown (a pipe, standard input from a pipe, a
+// process substitution) cannot go back to its start, and the library's readers need the size: it is read into
 // memory whole, up to max_piped_bytes, and read from there.
 class CommandFiles final : public FileProvider
 {

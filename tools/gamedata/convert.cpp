@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "arguments.h"
+#include "command_files.h"
 #include "commands.h"
 #include "files/stdio_file_provider.h"
-#include "command_files.h"
 #include "fonts/font.h"
 #include "maps/map.h"
 #include "render.h"
@@ -132,9 +132,10 @@ bool convert_to_font(const ConvertOptions& options, CommandFiles& input, Model i
         std::int32_t width, height;
         if (!size_option("--cell", options.cell, width, height)) return false;
         if (!font.import_sheet(options.input, width, height, input))
-            return explain_picture_import(
-                options.input, input, "a character sheet of " + *options.cell + " cells is at least " +
-                                   std::to_string(20 * (width + 1)) + "x" + std::to_string(5 * (height + 1)));
+            return explain_picture_import(options.input, input,
+                                          "a character sheet of " + *options.cell + " cells is at least " +
+                                              std::to_string(20 * (width + 1)) + "x" +
+                                              std::to_string(5 * (height + 1)));
     } else if (!read_font(options.input, input, font)) {
         return false;
     }
@@ -169,7 +170,8 @@ bool tile_option(const ConvertOptions& options, const RgbaImage& picture, Model 
                                         " cells, and a layer has at most 4096 a side");
     if (options.keep_duplicates && columns * rows > max_file_count)
         return fail(options.output, std::string(out == Model::Map ? "a .rmp" : "a .rts") +
-                                        " file cannot hold this tileset: " + cut + std::to_string(columns * rows) +
+                                        " file cannot hold this tileset: " + cut +
+                                        std::to_string(columns * rows) +
                                         " tiles, and it holds at most 65535");
     return true;
 }
@@ -201,8 +203,7 @@ bool convert_to_tileset(const ConvertOptions& options, CommandFiles& input, File
         return false;
     }
     if (!tileset.fits_file()) return fail(options.output, tileset_cannot_hold);
-    return tileset.save(options.output, input) ||
-           save_failed(options.output, input, tileset_cannot_hold);
+    return tileset.save(options.output, input) || save_failed(options.output, input, tileset_cannot_hold);
 }
 
 bool spriteset_from_sheet(const ConvertOptions& options, CommandFiles& input, Spriteset& spriteset)
@@ -216,13 +217,15 @@ bool spriteset_from_sheet(const ConvertOptions& options, CommandFiles& input, Sp
     if (!read_picture(options.input, input, sheet)) return false;
     const std::string sheet_size = size_text(sheet.width(), sheet.height());
     if (sheet.width() % width != 0 || sheet.height() % height != 0)
-        return fail(options.input, "is " + sheet_size + " pixels: not a whole number of frames of " + *options.frame);
+        return fail(options.input,
+                    "is " + sheet_size + " pixels: not a whole number of frames of " + *options.frame);
     // Counted before the cut, which for frames of a pixel or two would otherwise make millions of images.
     const std::int64_t frames = std::int64_t(sheet.width() / width) * (sheet.height() / height);
     if (frames > max_file_count)
-        return fail(options.output, "a .rss file cannot hold this spriteset: cutting " + options.input + " (" +
-                                        sheet_size + " pixels) into frames of " + *options.frame + " gives " +
-                                        std::to_string(frames) + " images, and it holds at most 65535");
+        return fail(options.output, "a .rss file cannot hold this spriteset: cutting " + options.input +
+                                        " (" + sheet_size + " pixels) into frames of " + *options.frame +
+                                        " gives " + std::to_string(frames) +
+                                        " images, and it holds at most 65535");
     return spriteset.import_from_image(std::move(sheet), width, height, transparent) ||
            fail(options.input, "could not be cut into frames: they do not fit in memory");
 }
@@ -233,8 +236,7 @@ bool convert_to_spriteset(const ConvertOptions& options, CommandFiles& input, Fi
     if (!(in == Model::Picture ? spriteset_from_sheet(options, input, spriteset)
                                : read_spriteset(options.input, input, format, options.companions, spriteset)))
         return false;
-    return spriteset.save(options.output, input) ||
-           save_failed(options.output, input, spriteset_cannot_hold);
+    return spriteset.save(options.output, input) || save_failed(options.output, input, spriteset_cannot_hold);
 }
 
 bool convert_to_map(const ConvertOptions& options, CommandFiles& input, FileFormat format, Model in)
@@ -243,7 +245,8 @@ bool convert_to_map(const ConvertOptions& options, CommandFiles& input, FileForm
     if (in == Model::Picture) {
         RgbaImage picture;
         std::int32_t width, height;
-        if (!read_picture(options.input, input, picture) || !tile_option(options, picture, Model::Map, width, height))
+        if (!read_picture(options.input, input, picture) ||
+            !tile_option(options, picture, Model::Map, width, height))
             return false;
         if (!map.build_from_image(picture, width, height, options.keep_duplicates))
             return cut_refused(options, width, height);
@@ -274,8 +277,9 @@ bool convert(const ConvertOptions& options)
     Model out;
     if (options.output == "-") {
         if (!options.format)
-            return fail("-", "standard output needs the format to write: give it with --format rfn, rts, rss, "
-                             "rmp or png");
+            return fail("-",
+                        "standard output needs the format to write: give it with --format rfn, rts, rss, "
+                        "rmp or png");
         if (!output_model("." + *options.format, out) || options.format->find('.') != std::string::npos)
             return fail("--format", "'" + *options.format + "' is none of rfn, rts, rss, rmp and png");
         if (!writable_standard_output()) return false;

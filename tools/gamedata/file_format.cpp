@@ -18,7 +18,10 @@ FileFormat recognise_format(std::string_view path, std::span<const std::uint8_t>
         {".rts", FileFormat::Rts},
         {".rss", FileFormat::Rss},
         {".rmp", FileFormat::Rmp},
-        {std::string_view("MAP\xF9" "5\0", 6), FileFormat::ForeignMapLayout5},
+        {std::string_view("MAP\xF9"
+                          "5\0",
+                          6),
+         FileFormat::ForeignMapLayout5},
     };
     for (const auto& [signature, format] : signatures)
         if (starts_with(signature)) return format;

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "commands.h"
 #include "command_files.h"
+#include "commands.h"
 #include "fonts/font.h"
 #include "maps/map.h"
 #include "report.h"
@@ -22,8 +22,8 @@ using nlohmann::json;
 // empty palette, which makes every colour black and changes nothing else.
 constexpr const char* empty_palette = "/dev/null";
 
-bool describe_contents(const std::string& path, CommandFiles& input, FileFormat format, const Companions& companions,
-                       json& contents)
+bool describe_contents(const std::string& path, CommandFiles& input, FileFormat format,
+                       const Companions& companions, json& contents)
 {
     switch (model_of(format)) {
         case Model::Font: {
@@ -291,7 +291,8 @@ int run_info(const InfoOptions& options)
     for (const std::string& path : options.files) {
         FileFormat format;
         json description;
-        if (!run_reporting_exceptions(path, [&] { return describe_file(path, options.companions, format, description); })) {
+        if (!run_reporting_exceptions(
+                path, [&] { return describe_file(path, options.companions, format, description); })) {
             all_read = false;
             continue;
         }

@@ -25,8 +25,8 @@ struct Companions
 };
 
 // Each reader reads the file at path, whose format recognise_format gave, into the model, through files
-// (an CommandFiles, which holds the input open, or the default file provider). On failure it prints one message naming the file (see report.h) and answers
-// false; the model may then hold part of the file.
+// (an CommandFiles, which holds the input open, or the default file provider). On failure it prints one
+// message naming the file (see report.h) and answers false; the model may then hold part of the file.
 [[nodiscard]] bool read_font(const std::string& path, FileProvider& files, Font& font);
 [[nodiscard]] bool read_picture(const std::string& path, FileProvider& files, RgbaImage& picture);
 // .rts, .vsp and column-ordered tile files.

@@ -15,7 +15,8 @@ bool read_spriteset(const std::string& path, FileProvider& files, FileFormat for
         case FileFormat::CharacterFile:
             if (companions.palette.empty())
                 return fail(path, "a character file is read with its palette: give it with --palette FILE");
-            if (!files.open(companions.palette, OpenMode::Read)) return fail(companions.palette, "cannot be opened");
+            if (!files.open(companions.palette, OpenMode::Read))
+                return fail(companions.palette, "cannot be opened");
             return spriteset.import_character(path, companions.palette, files) ||
                    fail(path, "not a readable character file: damaged or truncated");
         default: break;
