@@ -22,12 +22,13 @@ public:
     // Moves to an absolute position from the start.
     virtual void seek(std::int64_t position) = 0;
     // Ends the writing: true when everything written so far has reached the file. A saver calls it last
-    // and fails when it answers false. Later reads and writes of a closed stream do nothing. Deleting the
-    // stream without calling it closes it the same way and drops the answer.
+    // and fails when it answers false. Later reads and writes of a closed stream do nothing.
     //
     // A stream that replaces a file (every write of the stdio and memory providers) gives the file its new
     // content here, and only when none of its writes came back short and the close succeeded; otherwise the
-    // file stays as it was.
+    // file stays as it was. Deleting such a stream without calling close leaves the file as it was too: a
+    // save abandoned part way (a failure that is not a write's, an exception) never replaces a file with
+    // what it wrote so far. Deleting any other stream closes it as close does and drops the answer.
     [[nodiscard]] virtual bool close() = 0;
     // Why the stream failed: what the system reported for the first write, flush, sync, close or commit
     // that failed, or for a read that failed other than by reaching the end. Empty while nothing has

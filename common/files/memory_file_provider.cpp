@@ -50,7 +50,8 @@ public:
         } catch (const std::length_error&) {
         }
     }
-    ~PendingMemoryFile() override { static_cast<void>(close()); }
+    // Never closed, the save was abandoned part way: the file keeps its old content.
+    ~PendingMemoryFile() override = default;
     PendingMemoryFile(const PendingMemoryFile&) = delete;
     PendingMemoryFile& operator=(const PendingMemoryFile&) = delete;
 

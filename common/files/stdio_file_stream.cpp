@@ -50,6 +50,13 @@ StdioFileStream::StdioFileStream(std::FILE* file, std::unique_ptr<FileReplacemen
 
 StdioFileStream::~StdioFileStream()
 {
+    // A replacement never closed is a save abandoned part way: its temporary file goes, the file stays.
+    if (replacement_ && file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+        replacement_.reset();
+        return;
+    }
     (void)close();
 }
 

@@ -125,6 +125,7 @@ TEST(ByteWriter, WritesLittleEndianFieldsAndZeros)
         out.zeros(3);
         out.bytes("ab", 2);
         EXPECT_TRUE(out.ok());
+        EXPECT_TRUE(stream->close());
     }
     const std::vector<std::uint8_t> expected{0x01, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xFE, 0xFF, 0xFF,
                                              0xFF, 0x00, 0x00, 0xC0, 0x3F, 0,    0,    0,    'a',  'b'};

@@ -14,6 +14,7 @@ TEST(MemoryFileProvider, WritesAreReadableAndReadsNeedAnExistingName)
         ASSERT_NE(out, nullptr);
         out->seek(2);
         EXPECT_EQ(out->write("xy", 2), 2);
+        EXPECT_TRUE(out->close());
     }
     EXPECT_EQ(*files.find("a"), (std::vector<std::uint8_t>{0, 0, 'x', 'y'}));
     auto in = files.open("a", OpenMode::Read);
@@ -52,9 +53,14 @@ TEST(MemoryFileProvider, AWrittenFileTakesItsNameWhenTheStreamIsClosed)
     EXPECT_EQ(reader->read(buffer, 4), 3) << "a reader keeps the bytes it opened";
     EXPECT_EQ(std::string(buffer, 3), "old");
 
+    EXPECT_EQ(fresh->write("abandoned", 9), 9);
     fresh.reset();
-    EXPECT_EQ(*files.find("b"), Bytes{}) << "deleting the stream commits it";
-    EXPECT_EQ(files.names(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(files.find("b"), nullptr) << "a stream deleted unclosed is an abandoned save";
+    auto again = files.open("a", OpenMode::Write);
+    EXPECT_EQ(again->write("lost", 4), 4);
+    again.reset();
+    EXPECT_EQ(*files.find("a"), (Bytes{'n', 'e', 'w'})) << "an abandoned save keeps the old content";
+    EXPECT_EQ(files.names(), (std::vector<std::string>{"a"}));
 }
 
 TEST(MemoryFileProvider, AFailingStreamLeavesTheFileAsItWas)

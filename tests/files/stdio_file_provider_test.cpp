@@ -139,13 +139,15 @@ TEST_F(StdioFileProviderTest, WritesSkipTheCheckAndCreateTheGivenSpelling)
         auto stream = provider_.open("top.txt", OpenMode::Write);
         ASSERT_NE(stream, nullptr);
         EXPECT_EQ(stream->write("abc", 3), 3);
+        EXPECT_TRUE(stream->close());
     }
-    EXPECT_EQ(text_of("top.txt"), "abc") << "deleting the stream commits what was written";
+    EXPECT_EQ(text_of("top.txt"), "abc");
     EXPECT_TRUE(opens("top.txt"));
 
     {
         auto both = provider_.open("Top.txt", OpenMode::Read | OpenMode::Write);
         ASSERT_NE(both, nullptr);  // "wb": truncates
+        EXPECT_TRUE(both->close());
     }
     EXPECT_EQ(fs::file_size("Top.txt"), 0u);
     EXPECT_FALSE(opens("Top.txt", 0));
@@ -192,6 +194,15 @@ TEST_F(StdioFileProviderTest, AWriteReplacesTheFileWhenTheStreamIsClosed)
     EXPECT_EQ(entries(root_), before);
     EXPECT_FALSE(stream->close()) << "already closed";
     EXPECT_EQ(stream->write("more", 4), 0);
+
+    // A stream deleted without its close is a save abandoned part way: the file and the folder stay as
+    // they were.
+    auto abandoned = provider_.open("Top.txt", OpenMode::Write);
+    ASSERT_NE(abandoned, nullptr);
+    EXPECT_EQ(abandoned->write("half", 4), 4);
+    abandoned.reset();
+    EXPECT_EQ(text_of("Top.txt"), "new text");
+    EXPECT_EQ(entries(root_), before);
 }
 
 TEST_F(StdioFileProviderTest, AReplacedFileKeepsItsPermissionBitsAndANewOneFollowsTheUmask)
