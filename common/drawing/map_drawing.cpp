@@ -52,6 +52,35 @@ CellRange cells_in_view(const MapLayer& layer, const MapViewport& view, std::int
     };
 }
 
+bool all_opaque(const Rgba* pixels, std::size_t count)
+{
+    std::uint8_t alpha = 255;
+    for (std::size_t i = 0; i < count; ++i) alpha &= pixels[i].alpha;
+    return alpha == 255;
+}
+
+// composite_over onto opaque pixels, where its formula needs no branch (it gives s at alpha 255 and d at
+// alpha 0 by itself), so that the loop runs many pixels a step.
+void over_opaque(const Rgba* from, Rgba* to, std::size_t count)
+{
+    // mix_over_opaque on red and blue at once, each in its own 16-bit half of a word (no half carries into
+    // the other: every sum stays below 65536), and on green.
+    constexpr std::uint32_t halves = 0x00ff00ff;
+    const auto mix = [](std::uint32_t x) {
+        const std::uint32_t t = x + 0x00800080;
+        return ((t + ((t >> 8) & halves)) >> 8) & halves;
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t s = to_word(from[i]);
+        const std::uint32_t d = to_word(to[i]);
+        const std::uint32_t a = s >> 24;
+        const std::uint32_t rest = 255 - a;
+        const std::uint32_t red_blue = mix((s & halves) * a + (d & halves) * rest);
+        const std::uint32_t green = mix(((s >> 8) & 0xff) * a + ((d >> 8) & 0xff) * rest);
+        to[i] = from_word(red_blue | green << 8 | 0xff000000u);
+    }
+}
+
 // Composites the part of image inside its cell, whose top-left pixel lands at (left, top) of out.
 void draw_tile(const RgbaImage& image, TileCover cover, std::int64_t left, std::int64_t top,
                std::int32_t tile_width, std::int32_t tile_height, RgbaImage& out)
@@ -69,6 +98,10 @@ void draw_tile(const RgbaImage& image, TileCover cover, std::int64_t left, std::
         Rgba* to = out.pixels() + std::size_t(y) * std::size_t(out.width()) + std::size_t(x0);
         if (cover == TileCover::opaque) {
             std::memcpy(to, from, span * sizeof(Rgba));
+            continue;
+        }
+        if (all_opaque(to, span)) {
+            over_opaque(from, to, span);
             continue;
         }
         for (std::size_t i = 0; i < span; ++i) to[i] = composite_over(from[i], to[i]);
