@@ -16,6 +16,13 @@ std::int32_t Font::height() const
     return tallest;
 }
 
+std::int32_t Font::widest() const
+{
+    std::int32_t most = 0;
+    for (const RgbaImage& image : characters_) most = std::max(most, image.width());
+    return most;
+}
+
 std::int64_t Font::text_width(std::string_view text) const
 {
     std::int64_t widest = 0;

@@ -109,6 +109,8 @@ TEST(MapDrawingTest, ViewportsShowTheComposedMap)
         {"one pixel inside a cell", {7, 4, 1, 1}, {}, 0},
         {"the middle layer alone, animated", {0, 0, 9, 6}, {1}, 5},
         {"the top under the ground", {-1, 0, 19, 12}, {2, 0}, 0},
+        {"at the ends of 32 bits", {-2147483647 - 1, 2147483647 - 3, 4, 4}, {}, 0},
+        {"at the far end of 32 bits", {2147483647 - 2, 0, 3, 2}, {}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,7 +125,7 @@ TEST(MapDrawingTest, ViewportsShowTheComposedMap)
         const std::vector<std::int32_t> layers = c.layers.empty() ? std::vector<std::int32_t>{0, 1, 2} : c.layers;
         for (int y = 0; y < out.height(); ++y)
             for (int x = 0; x < out.width(); ++x)
-                ASSERT_EQ(at(out, x, y), map_pixel(map, layers, c.view.x + x, c.view.y + y, c.time))
+                ASSERT_EQ(at(out, x, y), map_pixel(map, layers, std::int64_t(c.view.x) + x, std::int64_t(c.view.y) + y, c.time))
                     << "at " << x << ", " << y;
     }
 }

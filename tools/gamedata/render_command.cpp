@@ -186,10 +186,7 @@ bool render(const RenderOptions& options)
             Font font;
             if (!read_font(options.input, font)) return false;
             if (options.text) return render_text(options, font);
-            std::int32_t widest = 0;
-            for (std::int32_t code = 0; code < font.character_count(); ++code)
-                widest = std::max(widest, font.character(code).width());
-            return render_sheet_of(options, font.character_count(), widest, font.height(),
+            return render_sheet_of(options, font.character_count(), font.widest(), font.height(),
                                    [&](std::int32_t columns, RgbaImage& picture) {
                                        return draw_font_sheet(font, columns, picture);
                                    });
