@@ -22,7 +22,8 @@ namespace {
 constexpr std::int32_t side = 16;
 
 // Tile numbers of the sample tileset.
-enum : std::int32_t {
+enum : std::int32_t
+{
     grass,
     sand,
     water,  // and the three tiles after it, the frames of the water's animation
@@ -51,7 +52,8 @@ void speckle(RgbaImage& image, Rgba base, int spread, Noise& noise)
         for (int x = 0; x < image.width(); ++x) {
             const int d = int(noise.next() % std::uint32_t(2 * spread + 1)) - spread;
             const auto shade = [d](std::uint8_t c) { return std::uint8_t(std::clamp(c + d, 0, 255)); };
-            image.pixels()[y * image.width() + x] = Rgba{shade(base.red), shade(base.green), shade(base.blue), 255};
+            image.pixels()[y * image.width() + x] =
+                Rgba{shade(base.red), shade(base.green), shade(base.blue), 255};
         }
 }
 
@@ -87,13 +89,15 @@ Tileset make_tileset()
     }
     Tile& wall = tileset.get_tile(stone);
     speckle(wall.get_image(), Rgba{140, 140, 150, 255}, 8, noise);
-    for (int y = 3; y < side; y += 5) wall.get_image().draw_line(0, y, side - 1, y, Rgba{90, 90, 100, 255});
+    for (int y = 3; y < side; y += 5)
+        wall.get_image().draw_line(0, y, side - 1, y, Rgba{90, 90, 100, 255});
     wall.set_name("stone");
     box_segments(wall);
 
     RgbaImage& bloom = tileset.get_tile(flowers).get_image();
     bloom = RgbaImage(side, side, transparent_black);
-    const std::array<Rgba, 3> petals = {Rgba{250, 80, 90, 255}, Rgba{250, 230, 80, 255}, Rgba{240, 240, 255, 255}};
+    const std::array<Rgba, 3> petals = {Rgba{250, 80, 90, 255}, Rgba{250, 230, 80, 255},
+                                        Rgba{240, 240, 255, 255}};
     for (int i = 0; i < 5; ++i) {
         const int x = 2 + int(noise.next() % 12);
         const int y = 2 + int(noise.next() % 12);
@@ -107,7 +111,8 @@ Tileset make_tileset()
     tileset.get_tile(bush).get_segments().add_segment(2, 13, 13, 13);
     RgbaImage& tiles = tileset.get_tile(roof).get_image();
     tiles = RgbaImage(side, side, Rgba{170, 60, 50, 255});
-    for (int y = 0; y < side; y += 4) tiles.draw_line(0, y, side - 1, y, Rgba{120, 40, 35, 255});
+    for (int y = 0; y < side; y += 4)
+        tiles.draw_line(0, y, side - 1, y, Rgba{120, 40, 35, 255});
     tileset.get_tile(shadow).get_image() = RgbaImage(side, side, Rgba{0, 0, 0, 90});
     return tileset;
 }
@@ -126,8 +131,10 @@ Map make_map(const Tileset& tileset)
     ground.set_name("ground");
     middle.set_name("objects");
     top.set_name("roofs");
-    for (std::int32_t& cell : middle.get_tiles()) cell = -1;
-    for (std::int32_t& cell : top.get_tiles()) cell = -1;
+    for (std::int32_t& cell : middle.get_tiles())
+        cell = -1;
+    for (std::int32_t& cell : top.get_tiles())
+        cell = -1;
     for (std::int32_t y = 0; y < h; ++y)
         for (std::int32_t x = 0; x < w; ++x) {
             const bool path = y == 9 || (x == 6 && y > 9);
@@ -142,12 +149,21 @@ Map make_map(const Tileset& tileset)
             if (y >= 4 && !(x == 6 && y == 7)) middle.set_tile(x, y, stone);
             if (y <= 6) top.set_tile(x, y, roof);
         }
-    for (std::int32_t x = 3; x < 9; ++x) top.set_tile(x, 7, shadow);
+    for (std::int32_t x = 3; x < 9; ++x)
+        top.set_tile(x, 7, shadow);
     const std::array<std::array<std::int32_t, 3>, 9> plants = {{
-        {1, 12, flowers}, {2, 13, flowers}, {11, 12, flowers}, {20, 12, flowers}, {14, 2, flowers},
-        {10, 4, bush}, {12, 6, bush}, {21, 13, bush}, {1, 1, bush},
+        {1, 12, flowers},
+        {2, 13, flowers},
+        {11, 12, flowers},
+        {20, 12, flowers},
+        {14, 2, flowers},
+        {10, 4, bush},
+        {12, 6, bush},
+        {21, 13, bush},
+        {1, 1, bush},
     }};
-    for (const auto& [x, y, tile] : plants) middle.set_tile(x, y, tile);
+    for (const auto& [x, y, tile] : plants)
+        middle.set_tile(x, y, tile);
     // The map's edge blocks.
     SegmentSet& edge = ground.get_segments();
     edge.add_segment(0, 0, w * side - 1, 0);
@@ -216,8 +232,10 @@ Spriteset make_walker()
                 image.fill_rectangle(7 - swing, 10, 8 - swing, 15, skin);
             }
             image.draw_ellipse(7 + facing, 5, 4, 4, skin, true);
-            if (d == 0) image.draw_ellipse(7, 5, 4, 4, hair, true);
-            else image.fill_rectangle(3 + facing, 1, 11 + facing, 2, hair);
+            if (d == 0)
+                image.draw_ellipse(7, 5, 4, 4, hair, true);
+            else
+                image.fill_rectangle(3 + facing, 1, 11 + facing, 2, hair);
             if (d == 2) {
                 image.set_pixel(5, 5, Rgba{20, 20, 20, 255});
                 image.set_pixel(9, 5, Rgba{20, 20, 20, 255});
@@ -234,29 +252,29 @@ Spriteset make_walker()
 
 // Glyphs of 3 x 5 pixels, drawn at twice their size; lower-case codes show the capitals.
 constexpr std::array<std::pair<char, std::array<std::string_view, 5>>, 46> glyphs = {{
-    {'A', {"010", "101", "111", "101", "101"}}, {'B', {"110", "101", "110", "101", "110"}},
-    {'C', {"011", "100", "100", "100", "011"}}, {'D', {"110", "101", "101", "101", "110"}},
-    {'E', {"111", "100", "110", "100", "111"}}, {'F', {"111", "100", "110", "100", "100"}},
-    {'G', {"011", "100", "101", "101", "011"}}, {'H', {"101", "101", "111", "101", "101"}},
-    {'I', {"111", "010", "010", "010", "111"}}, {'J', {"001", "001", "001", "101", "010"}},
-    {'K', {"101", "101", "110", "101", "101"}}, {'L', {"100", "100", "100", "100", "111"}},
-    {'M', {"101", "111", "111", "101", "101"}}, {'N', {"110", "101", "101", "101", "101"}},
-    {'O', {"010", "101", "101", "101", "010"}}, {'P', {"110", "101", "110", "100", "100"}},
-    {'Q', {"010", "101", "101", "110", "011"}}, {'R', {"110", "101", "110", "101", "101"}},
-    {'S', {"011", "100", "010", "001", "110"}}, {'T', {"111", "010", "010", "010", "010"}},
-    {'U', {"101", "101", "101", "101", "111"}}, {'V', {"101", "101", "101", "101", "010"}},
-    {'W', {"101", "101", "111", "111", "101"}}, {'X', {"101", "101", "010", "101", "101"}},
-    {'Y', {"101", "101", "010", "010", "010"}}, {'Z', {"111", "001", "010", "100", "111"}},
-    {'0', {"111", "101", "101", "101", "111"}}, {'1', {"010", "110", "010", "010", "111"}},
-    {'2', {"111", "001", "111", "100", "111"}}, {'3', {"111", "001", "111", "001", "111"}},
-    {'4', {"101", "101", "111", "001", "001"}}, {'5', {"111", "100", "111", "001", "111"}},
-    {'6', {"111", "100", "111", "101", "111"}}, {'7', {"111", "001", "010", "010", "010"}},
-    {'8', {"111", "101", "111", "101", "111"}}, {'9', {"111", "101", "111", "001", "111"}},
-    {'.', {"000", "000", "000", "000", "010"}}, {',', {"000", "000", "000", "010", "100"}},
-    {'!', {"010", "010", "010", "000", "010"}}, {'?', {"110", "001", "010", "000", "010"}},
-    {'-', {"000", "000", "111", "000", "000"}}, {':', {"000", "010", "000", "010", "000"}},
+    {'A', {"010", "101", "111", "101", "101"}},  {'B', {"110", "101", "110", "101", "110"}},
+    {'C', {"011", "100", "100", "100", "011"}},  {'D', {"110", "101", "101", "101", "110"}},
+    {'E', {"111", "100", "110", "100", "111"}},  {'F', {"111", "100", "110", "100", "100"}},
+    {'G', {"011", "100", "101", "101", "011"}},  {'H', {"101", "101", "111", "101", "101"}},
+    {'I', {"111", "010", "010", "010", "111"}},  {'J', {"001", "001", "001", "101", "010"}},
+    {'K', {"101", "101", "110", "101", "101"}},  {'L', {"100", "100", "100", "100", "111"}},
+    {'M', {"101", "111", "111", "101", "101"}},  {'N', {"110", "101", "101", "101", "101"}},
+    {'O', {"010", "101", "101", "101", "010"}},  {'P', {"110", "101", "110", "100", "100"}},
+    {'Q', {"010", "101", "101", "110", "011"}},  {'R', {"110", "101", "110", "101", "101"}},
+    {'S', {"011", "100", "010", "001", "110"}},  {'T', {"111", "010", "010", "010", "010"}},
+    {'U', {"101", "101", "101", "101", "111"}},  {'V', {"101", "101", "101", "101", "010"}},
+    {'W', {"101", "101", "111", "111", "101"}},  {'X', {"101", "101", "010", "101", "101"}},
+    {'Y', {"101", "101", "010", "010", "010"}},  {'Z', {"111", "001", "010", "100", "111"}},
+    {'0', {"111", "101", "101", "101", "111"}},  {'1', {"010", "110", "010", "010", "111"}},
+    {'2', {"111", "001", "111", "100", "111"}},  {'3', {"111", "001", "111", "001", "111"}},
+    {'4', {"101", "101", "111", "001", "001"}},  {'5', {"111", "100", "111", "001", "111"}},
+    {'6', {"111", "100", "111", "101", "111"}},  {'7', {"111", "001", "010", "010", "010"}},
+    {'8', {"111", "101", "111", "101", "111"}},  {'9', {"111", "101", "111", "001", "111"}},
+    {'.', {"000", "000", "000", "000", "010"}},  {',', {"000", "000", "000", "010", "100"}},
+    {'!', {"010", "010", "010", "000", "010"}},  {'?', {"110", "001", "010", "000", "010"}},
+    {'-', {"000", "000", "111", "000", "000"}},  {':', {"000", "010", "000", "010", "000"}},
     {'\'', {"010", "010", "000", "000", "000"}}, {'(', {"001", "010", "010", "010", "001"}},
-    {')', {"100", "010", "010", "010", "100"}}, {'/', {"001", "001", "010", "100", "100"}},
+    {')', {"100", "010", "010", "010", "100"}},  {'/', {"001", "001", "010", "100", "100"}},
 }};
 
 // 128 characters of 8 x 12: a glyph in white with a dark shadow one pixel down and right; a space and
@@ -264,11 +282,13 @@ constexpr std::array<std::pair<char, std::array<std::string_view, 5>>, 46> glyph
 Font make_font()
 {
     Font font(128, 8, 12);
-    for (std::int32_t code = 0; code < 128; ++code) font.character(code) = RgbaImage(8, 12, transparent_black);
+    for (std::int32_t code = 0; code < 128; ++code)
+        font.character(code) = RgbaImage(8, 12, transparent_black);
     for (const auto& [letter, rows] : glyphs) {
         for (const char code : {letter, char(letter >= 'A' && letter <= 'Z' ? letter + 32 : letter)}) {
             RgbaImage& image = font.character(code);
-            for (const auto& [offset, colour] : {std::pair{1, Rgba{30, 30, 60, 255}}, std::pair{0, Rgba{255, 255, 255, 255}}})
+            for (const auto& [offset, colour] :
+                 {std::pair{1, Rgba{30, 30, 60, 255}}, std::pair{0, Rgba{255, 255, 255, 255}}})
                 for (int y = 0; y < 5; ++y)
                     for (int x = 0; x < 3; ++x)
                         if (rows[std::size_t(y)][std::size_t(x)] == '1')
@@ -296,9 +316,10 @@ int main(int argc, char** argv)
     const std::string folder = std::string(argv[1]) + "/";
     const Tileset tileset = make_tileset();
     Map map = make_map(tileset);
-    const bool ok = written(tileset.save(folder + "town.rts", default_file_provider), folder + "town.rts") &&
-                    written(map.save(folder + "town.rmp", default_file_provider), folder + "town.rmp") &&
-                    written(make_walker().save(folder + "walker.rss", default_file_provider), folder + "walker.rss") &&
-                    written(make_font().save(folder + "letters.rfn", default_file_provider), folder + "letters.rfn");
+    const bool ok =
+        written(tileset.save(folder + "town.rts", default_file_provider), folder + "town.rts") &&
+        written(map.save(folder + "town.rmp", default_file_provider), folder + "town.rmp") &&
+        written(make_walker().save(folder + "walker.rss", default_file_provider), folder + "walker.rss") &&
+        written(make_font().save(folder + "letters.rfn", default_file_provider), folder + "letters.rfn");
     return ok ? 0 : 1;
 }

@@ -24,11 +24,11 @@ struct MapViewport
 // The outline colours of the overlay, drawn opaque or as given with the picture's blend mode.
 struct OverlayColours
 {
-    Rgba layer_segments{255, 0, 0, 255};  // the layers' blocking segments
-    Rgba tile_segments{255, 128, 0, 255}; // the blocking segments of the tiles the cells show
-    Rgba areas{0, 160, 255, 255};         // area rectangles
-    Rgba entities{255, 0, 255, 255};      // a cross of 7 x 7 pixels on each entity's position
-    Rgba start{0, 255, 0, 255};           // a square of 9 x 9 pixels round the start position
+    Rgba layer_segments{255, 0, 0, 255};   // the layers' blocking segments
+    Rgba tile_segments{255, 128, 0, 255};  // the blocking segments of the tiles the cells show
+    Rgba areas{0, 160, 255, 255};          // area rectangles
+    Rgba entities{255, 0, 255, 255};       // a cross of 7 x 7 pixels on each entity's position
+    Rgba start{0, 255, 0, 255};            // a square of 9 x 9 pixels round the start position
 };
 
 // What draw_map draws.
@@ -99,5 +99,6 @@ struct MapPixelSize
     const auto mix = [&](std::uint32_t sc, std::uint32_t dc) {
         return std::uint8_t((2 * (sc * ws + dc * wd) + a) / (2 * a));
     };
-    return Rgba{mix(s.red, d.red), mix(s.green, d.green), mix(s.blue, d.blue), std::uint8_t((2 * a + 255) / 510)};
+    return Rgba{mix(s.red, d.red), mix(s.green, d.green), mix(s.blue, d.blue),
+                std::uint8_t((2 * a + 255) / 510)};
 }

@@ -35,7 +35,8 @@ bool draw_sheet(std::int32_t count, std::int32_t columns, std::int32_t cell_widt
 
 }  // namespace
 
-SheetSize sheet_size(std::int32_t count, std::int32_t columns, std::int32_t cell_width, std::int32_t cell_height)
+SheetSize sheet_size(std::int32_t count, std::int32_t columns, std::int32_t cell_width,
+                     std::int32_t cell_height)
 {
     if (count < 1 || columns < 1) return {};
     columns = std::min(columns, count);

@@ -33,8 +33,10 @@ TEST(MapDrawingTest, CompositingIsSourceOverRoundedToTheNearest)
     std::mt19937 random(7);
     for (int sa = 0; sa < 256; ++sa) {
         for (int da = 0; da < 256; ++da) {
-            const Rgba s{std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(sa)};
-            const Rgba d{std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(da)};
+            const Rgba s{std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()),
+                         std::uint8_t(sa)};
+            const Rgba d{std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()),
+                         std::uint8_t(da)};
             ASSERT_EQ(composite_over(s, d), reference_over(s, d)) << sa << " over " << da;
         }
     }
@@ -58,7 +60,9 @@ Map sample_map()
     for (std::int32_t t = 0; t < 7; ++t) {
         Rgba* pixels = tileset.get_tile(t).get_image().pixels();
         for (int p = 0; p < 9; ++p) {
-            const std::uint8_t alpha = t < 2 ? 255 : t == 2 ? std::uint8_t(p * 30) : std::uint8_t(60 + 20 * t);
+            const std::uint8_t alpha = t < 2    ? 255
+                                       : t == 2 ? std::uint8_t(p * 30)
+                                                : std::uint8_t(60 + 20 * t);
             pixels[p] = Rgba{std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), alpha};
         }
     }
@@ -66,7 +70,8 @@ Map sample_map()
     tileset.get_tile(6).set_next_tile(1);
     tileset.get_tile(6).set_delay(2);
     std::int32_t i = 0;
-    for (std::int32_t& cell : map.get_layer(0).get_tiles()) cell = i++ % 2;
+    for (std::int32_t& cell : map.get_layer(0).get_tiles())
+        cell = i++ % 2;
     map.append_layer(MapLayer(3, 2, {2, -1, 3, 99, 4, 6}));
     map.append_layer(MapLayer(6, 1, {5, -1, 5, -1, 5, 3}));
     return map;
@@ -122,10 +127,12 @@ TEST(MapDrawingTest, ViewportsShowTheComposedMap)
         ASSERT_EQ(out.width(), c.view.width);
         ASSERT_EQ(out.height(), c.view.height);
         EXPECT_EQ(out.blend_mode(), BlendMode::Blend);
-        const std::vector<std::int32_t> layers = c.layers.empty() ? std::vector<std::int32_t>{0, 1, 2} : c.layers;
+        const std::vector<std::int32_t> layers =
+            c.layers.empty() ? std::vector<std::int32_t>{0, 1, 2} : c.layers;
         for (int y = 0; y < out.height(); ++y)
             for (int x = 0; x < out.width(); ++x)
-                ASSERT_EQ(at(out, x, y), map_pixel(map, layers, std::int64_t(c.view.x) + x, std::int64_t(c.view.y) + y, c.time))
+                ASSERT_EQ(at(out, x, y), map_pixel(map, layers, std::int64_t(c.view.x) + x,
+                                                   std::int64_t(c.view.y) + y, c.time))
                     << "at " << x << ", " << y;
     }
 }
@@ -166,7 +173,8 @@ TEST(MapDrawingTest, TheOverlayOutlinesWhatBlocksAndWhatIsPlaced)
     tileset.get_tile(0).get_image() = RgbaImage(8, 8, transparent_black);
     tileset.get_tile(0).get_segments().add_segment(0, 0, 7, 0);
     map.get_layer(1).get_segments().add_segment(0, 15, 15, 15);
-    for (std::int32_t& cell : map.get_layer(1).get_tiles()) cell = -1;
+    for (std::int32_t& cell : map.get_layer(1).get_tiles())
+        cell = -1;
     MapArea area{2, 3, 5, 6, 1, 0, ""};
     map.add_area(area);
     auto entity = std::make_unique<KindThreeEntity>();
@@ -193,13 +201,14 @@ TEST(MapDrawingTest, TheOverlayOutlinesWhatBlocksAndWhatIsPlaced)
         int x, y;
         Rgba expected;
     } pixels[] = {
-        {0, 0, colours.tile_segments},   {7, 8, colours.tile_segments},  {3, 1, transparent_black},
-        {0, 15, colours.layer_segments}, {2, 3, colours.areas},          {5, 6, colours.areas},
-        {3, 4, transparent_black},       {10, 10, colours.entities},     {7, 10, colours.entities},
-        {10, 13, colours.entities},      {11, 11, transparent_black},    {4, 12, transparent_black},
-        {8, 1, colours.start},           {12, 4, transparent_black},     {14, 0, colours.start},
+        {0, 0, colours.tile_segments},   {7, 8, colours.tile_segments}, {3, 1, transparent_black},
+        {0, 15, colours.layer_segments}, {2, 3, colours.areas},         {5, 6, colours.areas},
+        {3, 4, transparent_black},       {10, 10, colours.entities},    {7, 10, colours.entities},
+        {10, 13, colours.entities},      {11, 11, transparent_black},   {4, 12, transparent_black},
+        {8, 1, colours.start},           {12, 4, transparent_black},    {14, 0, colours.start},
     };
-    for (const auto& p : pixels) EXPECT_EQ(at(out, p.x, p.y), p.expected) << p.x << ", " << p.y;
+    for (const auto& p : pixels)
+        EXPECT_EQ(at(out, p.x, p.y), p.expected) << p.x << ", " << p.y;
 
     // Without its layer, the area, the entity and the layer's segment go; the start is on layer 0.
     options.layers = {0};

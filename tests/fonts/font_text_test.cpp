@@ -33,11 +33,8 @@ TEST(FontTextTest, ExtentsAreTheWidestLineByTheLinesTimesTheTallestCharacter)
         std::string text;
         std::int64_t width, height;
     } cases[] = {
-        {"", 0, 3},
-        {std::string("\0\1\2", 3), 6, 3},
-        {std::string("\1\n\0\0\0", 5), 6, 6},
-        {"\n\n", 0, 9},
-        {std::string("\2\x7f\xff\3", 4), 1, 3},  // codes beyond the font take no room
+        {"", 0, 3},     {std::string("\0\1\2", 3), 6, 3},       {std::string("\1\n\0\0\0", 5), 6, 6},
+        {"\n\n", 0, 9}, {std::string("\2\x7f\xff\3", 4), 1, 3},  // codes beyond the font take no room
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text));
