@@ -262,7 +262,10 @@ bool draw_map(const Map& map, const MapViewport& viewport, const MapDrawOptions&
     std::vector<TileCover> cover;
     try {
         picture = RgbaImage(viewport.width, viewport.height, nullptr);
-        TileAnimation(tileset).frames_at(options.time, frames);
+        if (options.animation && options.animation->size() == tile_count)
+            options.animation->frames_at(options.time, frames);
+        else
+            TileAnimation(tileset).frames_at(options.time, frames);
         cover.assign(std::size_t(tile_count), TileCover::unknown);
     } catch (const std::bad_alloc&) {
         return false;

@@ -7,6 +7,7 @@
 
 class Map;
 class RgbaImage;
+class TileAnimation;
 
 // The largest picture the drawing functions make: 2^28 pixels, 1 GiB of RGBA.
 inline constexpr std::int64_t max_drawn_pixels = std::int64_t(1) << 28;
@@ -41,6 +42,10 @@ struct MapDrawOptions
     // Whether to draw the overlay above the tiles.
     bool overlay = false;
     OverlayColours colours;
+    // The chain table of the map's tileset, for a caller that draws many times (a game loop) and builds it
+    // once; null, or a table of another number of tiles, makes draw_map build its own. It must have been
+    // built from the tileset as it is now.
+    const TileAnimation* animation = nullptr;
 };
 
 // Draws the viewport of map into out: a picture of exactly width x height, in BlendMode::Blend, whose pixel

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drawing/map_drawing.h"
+#include "drawing/tile_animation.h"
 #include "images/rgba_image.h"
 #include "maps/map.h"
 #include "pixel_at.h"
@@ -134,6 +135,23 @@ TEST(MapDrawingTest, ViewportsShowTheComposedMap)
                 ASSERT_EQ(at(out, x, y), map_pixel(map, layers, std::int64_t(c.view.x) + x,
                                                    std::int64_t(c.view.y) + y, c.time))
                     << "at " << x << ", " << y;
+    }
+}
+
+TEST(MapDrawingTest, AChainTableBuiltOnceDrawsAsOneBuiltEachTime)
+{
+    const Map map = sample_map();
+    const TileAnimation animation(map.get_tileset());
+    const TileAnimation other(Tileset(3));
+    for (const TileAnimation* given : {&animation, &other}) {
+        MapDrawOptions options;
+        options.time = 2;
+        RgbaImage built;
+        ASSERT_TRUE(draw_map(map, MapViewport{0, 0, 18, 12}, options, built));
+        options.animation = given;
+        RgbaImage reused;
+        ASSERT_TRUE(draw_map(map, MapViewport{0, 0, 18, 12}, options, reused));
+        EXPECT_TRUE(reused.equals(built));
     }
 }
 
