@@ -47,6 +47,29 @@ TEST(MapDrawingTest, CompositingIsSourceOverRoundedToTheNearest)
     EXPECT_EQ(composite_over(Rgba{0, 255, 0, 128}, transparent_black), (Rgba{0, 255, 0, 128}));
 }
 
+TEST(MapDrawingTest, TilesOfEveryAlphaOverOpaqueGroundFollowTheRule)
+{
+    // One cell of 16x16 on two layers: opaque ground under a tile whose pixel i has alpha i.
+    Map map(1, 1, 2);
+    Tileset& tileset = map.get_tileset();
+    tileset.append_tiles(2);
+    map.get_layer(1).set_tile(0, 0, 1);
+    std::mt19937 random(11);
+    for (int round = 0; round < 64; ++round) {
+        Rgba* ground = tileset.get_tile(0).get_image().pixels();
+        Rgba* top = tileset.get_tile(1).get_image().pixels();
+        for (int i = 0; i < 256; ++i) {
+            ground[i] = Rgba{std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), 255};
+            top[i] =
+                Rgba{std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(i)};
+        }
+        RgbaImage out;
+        ASSERT_TRUE(draw_map(map, MapViewport{0, 0, 16, 16}, {}, out));
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ(out.pixels()[i], reference_over(top[i], ground[i])) << i;
+    }
+}
+
 // A map of three layers of 3x3 px tiles: an opaque ground of 5x4 cells, a translucent middle of 3x2 cells
 // with empty cells and cells naming no tile, and a top of 6x1 cells. Tiles 0..5 have pixels of their own
 // (one of them partly transparent), tile 6 is animated to tile 1 after 2.
