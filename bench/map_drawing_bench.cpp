@@ -1,4 +1,4 @@
-// Drawing maps: a whole map of 4 layers of 256x256 cells of 16x16 tiles (a 4096x4096 picture), and a
+// Drawing maps: the chain table of a large tileset built and asked for every tile at a time; a whole map of 4 layers of 256x256 cells of 16x16 tiles (a 4096x4096 picture), and a
 // 1024x1024 viewport in the middle of maps of 256, 1024 and 4096 cells a side, each beside the blit of the
 // same tiles (RgbaImage::blit cell by cell, nothing else), and saving the whole picture as PNG, which
 // gamedata render does next.
@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "bench_folder.h"
 #include "drawing/map_drawing.h"
+#include "drawing/tile_animation.h"
 #include "files/stdio_file_provider.h"
 #include "images/rgba_image.h"
 #include "maps/map.h"
@@ -150,6 +152,46 @@ void BM_DrawViewportWithOverlay(benchmark::State& state)
     }
 }
 
+// The chain table of 65535 tiles: cycles of four, each with a lead-in of four more tiles in front of it,
+// built once, then the tile shown in place of every tile at a time.
+Tileset chained_tileset()
+{
+    Tileset tileset;
+    tileset.set_tile_size(1, 1, false);
+    tileset.append_tiles(65535);
+    for (std::int32_t t = 0; t < 65535; ++t) {
+        Tile& tile = tileset.get_tile(t);
+        const std::int32_t group = t / 8 * 8;
+        const std::int32_t place = t % 8;
+        tile.set_animated(true);
+        tile.set_delay(1 + t % 5);
+        tile.set_next_tile(place < 4 ? t + 1 : group + 4 + (place - 3) % 4);
+    }
+    return tileset;
+}
+
+void BM_TileAnimationBuild(benchmark::State& state)
+{
+    const Tileset tileset = chained_tileset();
+    for (auto _ : state) {
+        const TileAnimation animation(tileset);
+        benchmark::DoNotOptimize(animation.size());
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * 65535);
+}
+
+void BM_TileAnimationFramesAt(benchmark::State& state)
+{
+    const TileAnimation animation(chained_tileset());
+    std::vector<std::int32_t> frames;
+    std::int64_t t = 0;
+    for (auto _ : state) {
+        animation.frames_at(t++, frames);
+        benchmark::DoNotOptimize(frames.data());
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * 65535);
+}
+
 void BM_SaveDrawnWholeMap(benchmark::State& state)
 {
     RgbaImage picture;
@@ -172,4 +214,6 @@ BENCHMARK(BM_BlitWholeMapTiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawViewport)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlitViewportTiles)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawViewportWithOverlay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TileAnimationBuild)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TileAnimationFramesAt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveDrawnWholeMap)->Unit(benchmark::kMillisecond);
