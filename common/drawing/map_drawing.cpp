@@ -18,7 +18,13 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b)
 }
 
 // How a tile picture's alpha lets it be drawn: copied row by row, skipped, or composited pixel by pixel.
-enum class TileCover : std::uint8_t { unknown, opaque, empty, mixed };
+enum class TileCover : std::uint8_t
+{
+    unknown,
+    opaque,
+    empty,
+    mixed
+};
 
 TileCover cover_of(const RgbaImage& image)
 {
@@ -45,11 +51,42 @@ CellRange cells_in_view(const MapLayer& layer, const MapViewport& view, std::int
 {
     return CellRange{
         std::max<std::int64_t>(0, floor_div(view.x, tile_width)),
-        std::min<std::int64_t>(layer.get_width() - 1, floor_div(std::int64_t(view.x) + view.width - 1, tile_width)),
+        std::min<std::int64_t>(layer.get_width() - 1,
+                               floor_div(std::int64_t(view.x) + view.width - 1, tile_width)),
         std::max<std::int64_t>(0, floor_div(view.y, tile_height)),
         std::min<std::int64_t>(layer.get_height() - 1,
                                floor_div(std::int64_t(view.y) + view.height - 1, tile_height)),
     };
+}
+
+bool all_opaque(const Rgba* pixels, std::size_t count)
+{
+    std::uint8_t alpha = 255;
+    for (std::size_t i = 0; i < count; ++i)
+        alpha &= pixels[i].alpha;
+    return alpha == 255;
+}
+
+// composite_over onto opaque pixels, where its formula needs no branch (it gives s at alpha 255 and d at
+// alpha 0 by itself), so that the loop runs many pixels a step.
+void over_opaque(const Rgba* from, Rgba* to, std::size_t count)
+{
+    // mix_over_opaque on red and blue at once, each in its own 16-bit half of a word (no half carries into
+    // the other: every sum stays below 65536), and on green.
+    constexpr std::uint32_t halves = 0x00ff00ff;
+    const auto mix = [](std::uint32_t x) {
+        const std::uint32_t t = x + 0x00800080;
+        return ((t + ((t >> 8) & halves)) >> 8) & halves;
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t s = to_word(from[i]);
+        const std::uint32_t d = to_word(to[i]);
+        const std::uint32_t a = s >> 24;
+        const std::uint32_t rest = 255 - a;
+        const std::uint32_t red_blue = mix((s & halves) * a + (d & halves) * rest);
+        const std::uint32_t green = mix(((s >> 8) & 0xff) * a + ((d >> 8) & 0xff) * rest);
+        to[i] = from_word(red_blue | green << 8 | 0xff000000u);
+    }
 }
 
 // Composites the part of image inside its cell, whose top-left pixel lands at (left, top) of out.
@@ -65,13 +102,19 @@ void draw_tile(const RgbaImage& image, TileCover cover, std::int64_t left, std::
     if (x0 >= x1 || y0 >= y1) return;
     const auto span = std::size_t(x1 - x0);
     for (std::int64_t y = y0; y < y1; ++y) {
-        const Rgba* from = image.pixels() + std::size_t(y - top) * std::size_t(image.width()) + std::size_t(x0 - left);
+        const Rgba* from =
+            image.pixels() + std::size_t(y - top) * std::size_t(image.width()) + std::size_t(x0 - left);
         Rgba* to = out.pixels() + std::size_t(y) * std::size_t(out.width()) + std::size_t(x0);
         if (cover == TileCover::opaque) {
             std::memcpy(to, from, span * sizeof(Rgba));
             continue;
         }
-        for (std::size_t i = 0; i < span; ++i) to[i] = composite_over(from[i], to[i]);
+        if (all_opaque(to, span)) {
+            over_opaque(from, to, span);
+            continue;
+        }
+        for (std::size_t i = 0; i < span; ++i)
+            to[i] = composite_over(from[i], to[i]);
     }
 }
 
@@ -116,15 +159,17 @@ private:
     MapViewport view_;
 };
 
-void draw_overlay(const Map& map, const std::vector<std::int32_t>& layers, const std::vector<std::int32_t>& frames,
-                  const MapViewport& view, const OverlayColours& colours, RgbaImage& out)
+void draw_overlay(const Map& map, const std::vector<std::int32_t>& layers,
+                  const std::vector<std::int32_t>& frames, const MapViewport& view,
+                  const OverlayColours& colours, RgbaImage& out)
 {
     const Tileset& tileset = map.get_tileset();
     const std::int32_t tile_width = tileset.get_tile_width();
     const std::int32_t tile_height = tileset.get_tile_height();
     const std::int32_t tile_count = tileset.get_num_tiles();
     std::vector<bool> drawn(std::size_t(map.get_num_layers()), false);
-    for (const std::int32_t l : layers) drawn[std::size_t(l)] = true;
+    for (const std::int32_t l : layers)
+        drawn[std::size_t(l)] = true;
     const auto on_drawn_layer = [&](std::int32_t l) {
         return l >= 0 && l < map.get_num_layers() && drawn[std::size_t(l)];
     };
@@ -155,8 +200,8 @@ void draw_overlay(const Map& map, const std::vector<std::int32_t>& layers, const
     for (std::int32_t i = 0; i < map.get_num_areas(); ++i) {
         const MapArea& area = map.get_area(i);
         if (on_drawn_layer(area.layer))
-            outline.rectangle(std::min(area.x1, area.x2), std::min(area.y1, area.y2), std::max(area.x1, area.x2),
-                              std::max(area.y1, area.y2), colours.areas);
+            outline.rectangle(std::min(area.x1, area.x2), std::min(area.y1, area.y2),
+                              std::max(area.x1, area.x2), std::max(area.y1, area.y2), colours.areas);
     }
     for (std::int32_t i = 0; i < map.get_num_entities(); ++i) {
         const MapEntity& entity = map.get_entity(i);
@@ -169,7 +214,8 @@ void draw_overlay(const Map& map, const std::vector<std::int32_t>& layers, const
     }
     if (on_drawn_layer(map.get_start_layer()))
         outline.rectangle(std::int64_t(map.get_start_x()) - 4, std::int64_t(map.get_start_y()) - 4,
-                          std::int64_t(map.get_start_x()) + 4, std::int64_t(map.get_start_y()) + 4, colours.start);
+                          std::int64_t(map.get_start_x()) + 4, std::int64_t(map.get_start_y()) + 4,
+                          colours.start);
 }
 
 }  // namespace
@@ -184,9 +230,11 @@ MapPixelSize map_pixel_size(const Map& map, const std::vector<std::int32_t>& lay
         height = std::max<std::int64_t>(height, map.get_layer(l).get_height());
     };
     if (layers.empty()) {
-        for (std::int32_t l = 0; l < map.get_num_layers(); ++l) take(l);
+        for (std::int32_t l = 0; l < map.get_num_layers(); ++l)
+            take(l);
     } else {
-        for (const std::int32_t l : layers) take(l);
+        for (const std::int32_t l : layers)
+            take(l);
     }
     const Tileset& tileset = map.get_tileset();
     return MapPixelSize{width * tileset.get_tile_width(), height * tileset.get_tile_height()};
@@ -199,7 +247,8 @@ bool draw_map(const Map& map, const MapViewport& viewport, const MapDrawOptions&
         return false;
     std::vector<std::int32_t> layers = options.layers;
     if (layers.empty()) {
-        for (std::int32_t l = 0; l < map.get_num_layers(); ++l) layers.push_back(l);
+        for (std::int32_t l = 0; l < map.get_num_layers(); ++l)
+            layers.push_back(l);
     }
     for (const std::int32_t l : layers)
         if (l < 0 || l >= map.get_num_layers()) return false;
@@ -213,7 +262,10 @@ bool draw_map(const Map& map, const MapViewport& viewport, const MapDrawOptions&
     std::vector<TileCover> cover;
     try {
         picture = RgbaImage(viewport.width, viewport.height, nullptr);
-        TileAnimation(tileset).frames_at(options.time, frames);
+        if (options.animation && options.animation->size() == tile_count)
+            options.animation->frames_at(options.time, frames);
+        else
+            TileAnimation(tileset).frames_at(options.time, frames);
         cover.assign(std::size_t(tile_count), TileCover::unknown);
     } catch (const std::bad_alloc&) {
         return false;
@@ -233,8 +285,8 @@ bool draw_map(const Map& map, const MapViewport& viewport, const MapDrawOptions&
                     TileCover& how = cover[std::size_t(tile)];
                     if (how == TileCover::unknown) how = cover_of(image);
                     if (how == TileCover::empty) continue;
-                    draw_tile(image, how, cx * tile_width - viewport.x, cy * tile_height - viewport.y, tile_width,
-                              tile_height, picture);
+                    draw_tile(image, how, cx * tile_width - viewport.x, cy * tile_height - viewport.y,
+                              tile_width, tile_height, picture);
                 }
             }
         }

@@ -7,6 +7,7 @@
 
 class Map;
 class RgbaImage;
+class TileAnimation;
 
 // The largest picture the drawing functions make: 2^28 pixels, 1 GiB of RGBA.
 inline constexpr std::int64_t max_drawn_pixels = std::int64_t(1) << 28;
@@ -24,11 +25,11 @@ struct MapViewport
 // The outline colours of the overlay, drawn opaque or as given with the picture's blend mode.
 struct OverlayColours
 {
-    Rgba layer_segments{255, 0, 0, 255};  // the layers' blocking segments
-    Rgba tile_segments{255, 128, 0, 255}; // the blocking segments of the tiles the cells show
-    Rgba areas{0, 160, 255, 255};         // area rectangles
-    Rgba entities{255, 0, 255, 255};      // a cross of 7 x 7 pixels on each entity's position
-    Rgba start{0, 255, 0, 255};           // a square of 9 x 9 pixels round the start position
+    Rgba layer_segments{255, 0, 0, 255};   // the layers' blocking segments
+    Rgba tile_segments{255, 128, 0, 255};  // the blocking segments of the tiles the cells show
+    Rgba areas{0, 160, 255, 255};          // area rectangles
+    Rgba entities{255, 0, 255, 255};       // a cross of 7 x 7 pixels on each entity's position
+    Rgba start{0, 255, 0, 255};            // a square of 9 x 9 pixels round the start position
 };
 
 // What draw_map draws.
@@ -41,6 +42,10 @@ struct MapDrawOptions
     // Whether to draw the overlay above the tiles.
     bool overlay = false;
     OverlayColours colours;
+    // The chain table of the map's tileset, for a caller that draws many times (a game loop) and builds it
+    // once; null, or a table of another number of tiles, makes draw_map build its own. It must have been
+    // built from the tileset as it is now.
+    const TileAnimation* animation = nullptr;
 };
 
 // Draws the viewport of map into out: a picture of exactly width x height, in BlendMode::Blend, whose pixel
@@ -74,25 +79,31 @@ struct MapPixelSize
 };
 [[nodiscard]] MapPixelSize map_pixel_size(const Map& map, const std::vector<std::int32_t>& layers);
 
+// One colour of s at alpha a over an opaque pixel of colour d by the rule above: x / 255 rounded to the
+// nearest for x = s * a + d * (255 - a) (x / 255 is never halfway), in 16-bit steps exact for every x up to
+// 255 * 255. It gives s for a = 255 and d for a = 0.
+[[nodiscard]] constexpr std::uint8_t mix_over_opaque(std::uint8_t s, std::uint8_t d, std::uint8_t a)
+{
+    const auto x = std::uint16_t(s * a + d * (255 - a));
+    const auto t = std::uint16_t(x + 128);
+    return std::uint8_t(std::uint16_t(t + (t >> 8)) >> 8);
+}
+
 // The source-over rule above for one pixel.
 [[nodiscard]] constexpr Rgba composite_over(Rgba s, Rgba d)
 {
     if (s.alpha == 0) return d.alpha == 0 ? transparent_black : d;
     // Over nothing, A is s.alpha * 255 and the colours come out as s's own.
     if (s.alpha == 255 || d.alpha == 0) return s;
-    const std::uint32_t sa = s.alpha;
-    const std::uint32_t rest = 255 - sa;
-    if (d.alpha == 255) {
-        const auto mix = [&](std::uint32_t sc, std::uint32_t dc) {
-            return std::uint8_t((2 * (sc * sa + dc * rest) + 255) / 510);
-        };
-        return Rgba{mix(s.red, d.red), mix(s.green, d.green), mix(s.blue, d.blue), 255};
-    }
-    const std::uint32_t ws = sa * 255;
-    const std::uint32_t wd = std::uint32_t(d.alpha) * rest;
+    if (d.alpha == 255)
+        return Rgba{mix_over_opaque(s.red, d.red, s.alpha), mix_over_opaque(s.green, d.green, s.alpha),
+                    mix_over_opaque(s.blue, d.blue, s.alpha), 255};
+    const std::uint32_t ws = std::uint32_t(s.alpha) * 255;
+    const std::uint32_t wd = std::uint32_t(d.alpha) * (255 - std::uint32_t(s.alpha));
     const std::uint32_t a = ws + wd;
     const auto mix = [&](std::uint32_t sc, std::uint32_t dc) {
         return std::uint8_t((2 * (sc * ws + dc * wd) + a) / (2 * a));
     };
-    return Rgba{mix(s.red, d.red), mix(s.green, d.green), mix(s.blue, d.blue), std::uint8_t((2 * a + 255) / 510)};
+    return Rgba{mix(s.red, d.red), mix(s.green, d.green), mix(s.blue, d.blue),
+                std::uint8_t((2 * a + 255) / 510)};
 }

@@ -35,7 +35,8 @@ bool draw_sheet(std::int32_t count, std::int32_t columns, std::int32_t cell_widt
 
 }  // namespace
 
-SheetSize sheet_size(std::int32_t count, std::int32_t columns, std::int32_t cell_width, std::int32_t cell_height)
+SheetSize sheet_size(std::int32_t count, std::int32_t columns, std::int32_t cell_width,
+                     std::int32_t cell_height)
 {
     if (count < 1 || columns < 1) return {};
     columns = std::min(columns, count);
@@ -65,11 +66,8 @@ bool draw_tileset_sheet(const Tileset& tileset, std::int32_t columns, RgbaImage&
 
 bool draw_font_sheet(const Font& font, std::int32_t columns, RgbaImage& picture)
 {
-    std::int32_t widest = 0;
-    for (std::int32_t code = 0; code < font.character_count(); ++code)
-        widest = std::max(widest, font.character(code).width());
     return draw_sheet(
-        font.character_count(), columns, widest, font.height(),
+        font.character_count(), columns, font.widest(), font.height(),
         [&](std::int32_t code) -> const RgbaImage& { return font.character(code); }, picture);
 }
 

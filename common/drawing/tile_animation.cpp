@@ -47,7 +47,12 @@ void TileAnimation::build(std::vector<std::int64_t> delays, std::vector<std::int
 
     // Each tile is put on the path once and taken off once: the path runs until it reaches a tile that
     // holds, a tile already placed, or a tile of its own path (a new cycle).
-    enum : std::uint8_t { unseen, on_path, placed };
+    enum : std::uint8_t
+    {
+        unseen,
+        on_path,
+        placed
+    };
     std::vector<std::uint8_t> state(count, unseen);
     std::vector<std::int32_t> path;
     std::vector<std::size_t> position(count, 0);
@@ -99,11 +104,13 @@ void TileAnimation::build(std::vector<std::int64_t> delays, std::vector<std::int
     child_start_.assign(count + 1, 0);
     for (std::size_t v = 0; v < count; ++v)
         if (root_[v] != std::int32_t(v)) ++child_start_[std::size_t(next_[v]) + 1];
-    for (std::size_t v = 0; v < count; ++v) child_start_[v + 1] += child_start_[v];
+    for (std::size_t v = 0; v < count; ++v)
+        child_start_[v + 1] += child_start_[v];
     children_.assign(std::size_t(child_start_[count]), 0);
     std::vector<std::int32_t> fill(child_start_.begin(), child_start_.end() - 1);
     for (std::size_t v = 0; v < count; ++v)
-        if (root_[v] != std::int32_t(v)) children_[std::size_t(fill[std::size_t(next_[v])]++)] = std::int32_t(v);
+        if (root_[v] != std::int32_t(v))
+            children_[std::size_t(fill[std::size_t(next_[v])]++)] = std::int32_t(v);
 }
 
 namespace {
@@ -112,9 +119,9 @@ namespace {
 std::int32_t cycle_tile_at(std::span<const std::int32_t> tiles, const std::vector<std::int64_t>& offset,
                            std::int64_t tau)
 {
-    const auto after = std::upper_bound(tiles.begin(), tiles.end(), tau, [&](std::int64_t value, std::int32_t c) {
-        return value < offset[std::size_t(c)];
-    });
+    const auto after =
+        std::upper_bound(tiles.begin(), tiles.end(), tau,
+                         [&](std::int64_t value, std::int32_t c) { return value < offset[std::size_t(c)]; });
     return *(after - 1);
 }
 
@@ -132,8 +139,8 @@ std::int32_t TileAnimation::frame_at(std::int32_t tile, std::int64_t t) const
     }
     const std::int32_t cycle = cycle_of_[v];
     if (cycle < 0) return std::int32_t(v);
-    const std::int64_t tau = (cycle_offset_[v] + t % cycle_length_[std::size_t(cycle)]) %
-                             cycle_length_[std::size_t(cycle)];
+    const std::int64_t tau =
+        (cycle_offset_[v] + t % cycle_length_[std::size_t(cycle)]) % cycle_length_[std::size_t(cycle)];
     const std::span<const std::int32_t> tiles(cycle_tiles_.data() + cycle_start_[std::size_t(cycle)],
                                               cycle_tiles_.data() + cycle_start_[std::size_t(cycle) + 1]);
     return cycle_tile_at(tiles, cycle_offset_, tau);
@@ -144,7 +151,8 @@ void TileAnimation::frames_at(std::int64_t t, std::vector<std::int32_t>& frames)
     t = std::max<std::int64_t>(t, 0);
     const std::size_t count = delay_.size();
     frames.resize(count);
-    for (std::size_t v = 0; v < count; ++v) frames[v] = std::int32_t(v);
+    for (std::size_t v = 0; v < count; ++v)
+        frames[v] = std::int32_t(v);
     if (!animated_) return;
 
     // Cycles: the tile shown in place of each tile of a cycle moves forward with it, so one pointer walks
@@ -161,7 +169,8 @@ void TileAnimation::frames_at(std::int64_t t, std::vector<std::int32_t>& frames)
         std::size_t j = 0;
         for (std::size_t k = 0; k < m; ++k) {
             const std::int64_t at = cycle_offset_[std::size_t(tiles[k])] + tau;
-            while (j + 1 < 2 * m && offset_at(j + 1) <= at) ++j;
+            while (j + 1 < 2 * m && offset_at(j + 1) <= at)
+                ++j;
             frames[std::size_t(tiles[k])] = tiles[j % m];
         }
     }
@@ -173,7 +182,8 @@ void TileAnimation::frames_at(std::int64_t t, std::vector<std::int32_t>& frames)
     for (std::size_t r = 0; r < count; ++r) {
         if (root_[r] != std::int32_t(r) || child_start_[r] == child_start_[r + 1]) continue;
         const std::int32_t cycle = cycle_of_[r];
-        for (std::int32_t i = child_start_[r]; i < child_start_[r + 1]; ++i) stack.emplace_back(children_[std::size_t(i)], 1);
+        for (std::int32_t i = child_start_[r]; i < child_start_[r + 1]; ++i)
+            stack.emplace_back(children_[std::size_t(i)], 1);
         path.assign(1, std::int32_t(r));
         while (!stack.empty()) {
             const auto [v, depth] = stack.back();
@@ -183,9 +193,10 @@ void TileAnimation::frames_at(std::int64_t t, std::vector<std::int32_t>& frames)
             const std::int64_t to_root = time_to_root_[std::size_t(v)];
             if (t < to_root) {
                 const std::int64_t x = to_root - t;
-                const auto found = std::lower_bound(path.begin() + 1, path.end(), x, [&](std::int32_t u, std::int64_t value) {
-                    return time_to_root_[std::size_t(u)] < value;
-                });
+                const auto found = std::lower_bound(path.begin() + 1, path.end(), x,
+                                                    [&](std::int32_t u, std::int64_t value) {
+                                                        return time_to_root_[std::size_t(u)] < value;
+                                                    });
                 frames[std::size_t(v)] = *found;
             } else if (cycle < 0) {
                 frames[std::size_t(v)] = std::int32_t(r);

@@ -80,6 +80,8 @@ public:
 
     // The font height: the tallest character's height; 0 for an empty font.
     [[nodiscard]] std::int32_t height() const;
+    // The widest character's width; 0 for an empty font.
+    [[nodiscard]] std::int32_t widest() const;
     // The width of text: the widest of its lines, each the sum of its characters' widths.
     [[nodiscard]] std::int64_t text_width(std::string_view text) const;
     // The width and height of text: text_width, and its number of lines (line breaks + 1) x height().

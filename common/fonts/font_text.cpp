@@ -12,8 +12,17 @@ constexpr char line_break = 10;
 std::int32_t Font::height() const
 {
     std::int32_t tallest = 0;
-    for (const RgbaImage& image : characters_) tallest = std::max(tallest, image.height());
+    for (const RgbaImage& image : characters_)
+        tallest = std::max(tallest, image.height());
     return tallest;
+}
+
+std::int32_t Font::widest() const
+{
+    std::int32_t most = 0;
+    for (const RgbaImage& image : characters_)
+        most = std::max(most, image.width());
+    return most;
 }
 
 std::int64_t Font::text_width(std::string_view text) const
@@ -55,8 +64,8 @@ void Font::draw_text(RgbaImage& target, std::int32_t x, std::int32_t y, std::str
         if (code >= characters_.size()) continue;
         const RgbaImage& image = characters_[code];
         // Past the target's right or bottom edge nothing more of the line (or text) shows.
-        if (pen_x >= low && pen_x <= high && pen_y >= low && pen_y <= high &&
-            pen_x < target.width() && pen_y < target.height())
+        if (pen_x >= low && pen_x <= high && pen_y >= low && pen_y <= high && pen_x < target.width() &&
+            pen_y < target.height())
             target.blit(image, std::int32_t(pen_x), std::int32_t(pen_y));
         pen_x += image.width();
     }

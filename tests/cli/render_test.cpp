@@ -161,10 +161,68 @@ TEST_F(RenderTest, ASpritesetIsItsDirectionsSheet)
     EXPECT_TRUE(picture("character.png").equals(picture("expected.png")));
 }
 
+TEST_F(RenderTest, TimeOverlayAndViewportDrawAsTheLibraryDoes)
+{
+    save_map("town.rmp");
+    const Map map = sample_map();
+    const struct
+    {
+        std::vector<std::string> args;
+        MapViewport view;
+        MapDrawOptions options;
+    } cases[] = {
+        {{"--time", "5"}, {0, 0, 12, 8}, {{}, 5, false, {}}},
+        {{"--overlay"}, {0, 0, 12, 8}, {{}, 0, true, {}}},
+        {{"--viewport", "-2,-3,7,6"}, {-2, -3, 7, 6}, {}},
+        {{"--layer", "1", "--viewport", "2,2,9,4", "--time", "12", "--overlay"}, {2, 2, 9, 4}, {{1}, 12, true, {}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        std::vector<std::string> args = {"render", "town.rmp", "out.png"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(succeeds(args).out, "");
+        RgbaImage expected;
+        ASSERT_TRUE(draw_map(map, c.view, c.options, expected));
+        EXPECT_TRUE(picture("out.png").equals(expected));
+    }
+    // At time 5 the green tile has moved on to blue: the top layer's cell (0, 0) is opaque blue.
+    succeeds({"render", "town.rmp", "later.png", "--time", "5"});
+    EXPECT_EQ(at(picture("later.png"), 0, 0), blue);
+}
+
+TEST_F(RenderTest, TextIsDrawnOnAPictureOfItsExtent)
+{
+    ASSERT_TRUE(sample_font().save(path("font.rfn"), default_file_provider));
+    // Two lines; code 127 is beyond the font and takes no room.
+    const std::string argument = "\x01\x02\n\x02\x7f";
+    succeeds({"render", "font.rfn", "text.png", "--text", argument});
+    const Font font = sample_font();
+    RgbaImage expected(4, 6, transparent_black);
+    font.draw_text(expected, 0, 0, argument);
+    EXPECT_TRUE(picture("text.png").equals(expected));
+}
+
+TEST_F(RenderTest, SheetsTooHighForAPictureTakeMoreColumns)
+{
+    // 65521 tiles of 1x16: 16 columns would make a sheet 65536 pixels high.
+    Tileset tall;
+    tall.set_tile_size(1, 16, false);
+    tall.append_tiles(65521);
+    ASSERT_TRUE(tall.save(path("tall.rts"), default_file_provider));
+    succeeds({"render", "tall.rts", "tall.png"});
+    const RgbaImage sheet = picture("tall.png");
+    EXPECT_EQ(sheet.width(), 17);
+    EXPECT_EQ(sheet.height(), 3855 * 16);
+    fails({"render", "tall.rts", "tall.png", "--columns", "16"}, "--columns",
+          "16 columns make a sheet of 16x65536 pixels, and a PNG picture is at most 65535 pixels a side; 17 "
+          "columns fit");
+}
+
 TEST_F(RenderTest, FaultsAreReportedAndLeaveAnExistingPictureAsItWas)
 {
     save_map("town.rmp");
     ASSERT_TRUE(sample_tileset().save(path("tiles.rts"), default_file_provider));
+    ASSERT_TRUE(sample_font().save(path("font.rfn"), default_file_provider));
     save("photo.png", RgbaImage(3, 3, red));
     write_truncated("town.rmp", "cut.rmp");
     Spriteset empty;
@@ -195,6 +253,16 @@ TEST_F(RenderTest, FaultsAreReportedAndLeaveAnExistingPictureAsItWas)
         {{"empty.rss", "out.png"}, "empty.rss", "has no frames to draw"},
         {{"wide.rmp", "out.png"}, "wide.rmp", "268431360x2 pixels, and a PNG picture is at most 65535"},
         {{"town.rmp", "no/such/folder/out.png"}, "no/such/folder/out.png", "could not be written"},
+        {{"town.rmp", "out.png", "--viewport", "1,2,3"}, "--viewport", "'1,2,3' is not X,Y,W,H"},
+        {{"town.rmp", "out.png", "--viewport", "0,0,0,5"}, "--viewport", "W and H from 1 to 65535"},
+        {{"town.rmp", "out.png", "--viewport", "0,0,70000,5"}, "--viewport", "is not X,Y,W,H"},
+        {{"town.rmp", "out.png", "--viewport", "0,0,65535,65535"}, "--viewport", "more than the 2^28 pixels"},
+        {{"town.rmp", "out.png", "--time", "-1"}, "--time", "must be 0 or more"},
+        {{"town.rmp", "out.png", "--text", "a"}, "--text", "has no use"},
+        {{"tiles.rts", "out.png", "--overlay"}, "--overlay", "has no use"},
+        {{"tiles.rts", "out.png", "--viewport", "0,0,1,1"}, "--viewport", "has no use"},
+        {{"font.rfn", "out.png", "--text", ""}, "--text", "draws nothing"},
+        {{"font.rfn", "out.png", "--text", "a", "--columns", "2"}, "--columns", "has no use"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drawing/map_drawing.h"
+#include "drawing/tile_animation.h"
 #include "images/rgba_image.h"
 #include "maps/map.h"
 #include "pixel_at.h"
@@ -33,8 +34,10 @@ TEST(MapDrawingTest, CompositingIsSourceOverRoundedToTheNearest)
     std::mt19937 random(7);
     for (int sa = 0; sa < 256; ++sa) {
         for (int da = 0; da < 256; ++da) {
-            const Rgba s{std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(sa)};
-            const Rgba d{std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(da)};
+            const Rgba s{std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()),
+                         std::uint8_t(sa)};
+            const Rgba d{std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()),
+                         std::uint8_t(da)};
             ASSERT_EQ(composite_over(s, d), reference_over(s, d)) << sa << " over " << da;
         }
     }
@@ -42,6 +45,29 @@ TEST(MapDrawingTest, CompositingIsSourceOverRoundedToTheNearest)
     EXPECT_EQ(composite_over(Rgba{0, 255, 0, 128}, Rgba{255, 0, 0, 255}), (Rgba{127, 128, 0, 255}));
     EXPECT_EQ(composite_over(Rgba{9, 9, 9, 0}, Rgba{5, 5, 5, 0}), transparent_black);
     EXPECT_EQ(composite_over(Rgba{0, 255, 0, 128}, transparent_black), (Rgba{0, 255, 0, 128}));
+}
+
+TEST(MapDrawingTest, TilesOfEveryAlphaOverOpaqueGroundFollowTheRule)
+{
+    // One cell of 16x16 on two layers: opaque ground under a tile whose pixel i has alpha i.
+    Map map(1, 1, 2);
+    Tileset& tileset = map.get_tileset();
+    tileset.append_tiles(2);
+    map.get_layer(1).set_tile(0, 0, 1);
+    std::mt19937 random(11);
+    for (int round = 0; round < 64; ++round) {
+        Rgba* ground = tileset.get_tile(0).get_image().pixels();
+        Rgba* top = tileset.get_tile(1).get_image().pixels();
+        for (int i = 0; i < 256; ++i) {
+            ground[i] = Rgba{std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), 255};
+            top[i] =
+                Rgba{std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(i)};
+        }
+        RgbaImage out;
+        ASSERT_TRUE(draw_map(map, MapViewport{0, 0, 16, 16}, {}, out));
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ(out.pixels()[i], reference_over(top[i], ground[i])) << i;
+    }
 }
 
 // A map of three layers of 3x3 px tiles: an opaque ground of 5x4 cells, a translucent middle of 3x2 cells
@@ -58,7 +84,9 @@ Map sample_map()
     for (std::int32_t t = 0; t < 7; ++t) {
         Rgba* pixels = tileset.get_tile(t).get_image().pixels();
         for (int p = 0; p < 9; ++p) {
-            const std::uint8_t alpha = t < 2 ? 255 : t == 2 ? std::uint8_t(p * 30) : std::uint8_t(60 + 20 * t);
+            const std::uint8_t alpha = t < 2    ? 255
+                                       : t == 2 ? std::uint8_t(p * 30)
+                                                : std::uint8_t(60 + 20 * t);
             pixels[p] = Rgba{std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), alpha};
         }
     }
@@ -66,7 +94,8 @@ Map sample_map()
     tileset.get_tile(6).set_next_tile(1);
     tileset.get_tile(6).set_delay(2);
     std::int32_t i = 0;
-    for (std::int32_t& cell : map.get_layer(0).get_tiles()) cell = i++ % 2;
+    for (std::int32_t& cell : map.get_layer(0).get_tiles())
+        cell = i++ % 2;
     map.append_layer(MapLayer(3, 2, {2, -1, 3, 99, 4, 6}));
     map.append_layer(MapLayer(6, 1, {5, -1, 5, -1, 5, 3}));
     return map;
@@ -109,6 +138,8 @@ TEST(MapDrawingTest, ViewportsShowTheComposedMap)
         {"one pixel inside a cell", {7, 4, 1, 1}, {}, 0},
         {"the middle layer alone, animated", {0, 0, 9, 6}, {1}, 5},
         {"the top under the ground", {-1, 0, 19, 12}, {2, 0}, 0},
+        {"at the ends of 32 bits", {-2147483647 - 1, 2147483647 - 3, 4, 4}, {}, 0},
+        {"at the far end of 32 bits", {2147483647 - 2, 0, 3, 2}, {}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,11 +151,30 @@ TEST(MapDrawingTest, ViewportsShowTheComposedMap)
         ASSERT_EQ(out.width(), c.view.width);
         ASSERT_EQ(out.height(), c.view.height);
         EXPECT_EQ(out.blend_mode(), BlendMode::Blend);
-        const std::vector<std::int32_t> layers = c.layers.empty() ? std::vector<std::int32_t>{0, 1, 2} : c.layers;
+        const std::vector<std::int32_t> layers =
+            c.layers.empty() ? std::vector<std::int32_t>{0, 1, 2} : c.layers;
         for (int y = 0; y < out.height(); ++y)
             for (int x = 0; x < out.width(); ++x)
-                ASSERT_EQ(at(out, x, y), map_pixel(map, layers, c.view.x + x, c.view.y + y, c.time))
+                ASSERT_EQ(at(out, x, y), map_pixel(map, layers, std::int64_t(c.view.x) + x,
+                                                   std::int64_t(c.view.y) + y, c.time))
                     << "at " << x << ", " << y;
+    }
+}
+
+TEST(MapDrawingTest, AChainTableBuiltOnceDrawsAsOneBuiltEachTime)
+{
+    const Map map = sample_map();
+    const TileAnimation animation(map.get_tileset());
+    const TileAnimation other(Tileset(3));
+    for (const TileAnimation* given : {&animation, &other}) {
+        MapDrawOptions options;
+        options.time = 2;
+        RgbaImage built;
+        ASSERT_TRUE(draw_map(map, MapViewport{0, 0, 18, 12}, options, built));
+        options.animation = given;
+        RgbaImage reused;
+        ASSERT_TRUE(draw_map(map, MapViewport{0, 0, 18, 12}, options, reused));
+        EXPECT_TRUE(reused.equals(built));
     }
 }
 
@@ -164,7 +214,8 @@ TEST(MapDrawingTest, TheOverlayOutlinesWhatBlocksAndWhatIsPlaced)
     tileset.get_tile(0).get_image() = RgbaImage(8, 8, transparent_black);
     tileset.get_tile(0).get_segments().add_segment(0, 0, 7, 0);
     map.get_layer(1).get_segments().add_segment(0, 15, 15, 15);
-    for (std::int32_t& cell : map.get_layer(1).get_tiles()) cell = -1;
+    for (std::int32_t& cell : map.get_layer(1).get_tiles())
+        cell = -1;
     MapArea area{2, 3, 5, 6, 1, 0, ""};
     map.add_area(area);
     auto entity = std::make_unique<KindThreeEntity>();
@@ -191,13 +242,14 @@ TEST(MapDrawingTest, TheOverlayOutlinesWhatBlocksAndWhatIsPlaced)
         int x, y;
         Rgba expected;
     } pixels[] = {
-        {0, 0, colours.tile_segments},   {7, 8, colours.tile_segments},  {3, 1, transparent_black},
-        {0, 15, colours.layer_segments}, {2, 3, colours.areas},          {5, 6, colours.areas},
-        {3, 4, transparent_black},       {10, 10, colours.entities},     {7, 10, colours.entities},
-        {10, 13, colours.entities},      {11, 11, transparent_black},    {4, 12, transparent_black},
-        {8, 1, colours.start},           {12, 4, transparent_black},     {14, 0, colours.start},
+        {0, 0, colours.tile_segments},   {7, 8, colours.tile_segments}, {3, 1, transparent_black},
+        {0, 15, colours.layer_segments}, {2, 3, colours.areas},         {5, 6, colours.areas},
+        {3, 4, transparent_black},       {10, 10, colours.entities},    {7, 10, colours.entities},
+        {10, 13, colours.entities},      {11, 11, transparent_black},   {4, 12, transparent_black},
+        {8, 1, colours.start},           {12, 4, transparent_black},    {14, 0, colours.start},
     };
-    for (const auto& p : pixels) EXPECT_EQ(at(out, p.x, p.y), p.expected) << p.x << ", " << p.y;
+    for (const auto& p : pixels)
+        EXPECT_EQ(at(out, p.x, p.y), p.expected) << p.x << ", " << p.y;
 
     // Without its layer, the area, the entity and the layer's segment go; the start is on layer 0.
     options.layers = {0};

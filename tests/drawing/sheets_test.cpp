@@ -32,7 +32,8 @@ TEST(SheetsTest, ColumnsAreChosenSoThatTheSheetFits)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::int32_t columns = fitting_columns(c.count, c.wanted, c.cell_width, c.cell_height, c.max_side);
+        const std::int32_t columns =
+            fitting_columns(c.count, c.wanted, c.cell_width, c.cell_height, c.max_side);
         EXPECT_EQ(columns, c.columns);
         if (columns > 0) {
             const SheetSize size = sheet_size(c.count, columns, c.cell_width, c.cell_height);
@@ -48,7 +49,8 @@ TEST(SheetsTest, TilesAreCopiedIntoTheirCellsAndEmptyModelsAreRefused)
     tileset.set_tile_size(2, 1, false);
     tileset.append_tiles(3);
     const Rgba colours[] = {{255, 0, 0, 255}, {0, 255, 0, 40}, {0, 0, 255, 0}};
-    for (std::int32_t i = 0; i < 3; ++i) tileset.get_tile(i).get_image() = RgbaImage(2, 1, colours[i]);
+    for (std::int32_t i = 0; i < 3; ++i)
+        tileset.get_tile(i).get_image() = RgbaImage(2, 1, colours[i]);
     RgbaImage sheet;
     ASSERT_TRUE(draw_tileset_sheet(tileset, 2, sheet));
     ASSERT_EQ(sheet.width(), 4);

@@ -38,7 +38,8 @@ std::int32_t simulated(const Tileset& tileset, std::int32_t tile, std::int64_t t
     std::int64_t shown_for = 0;
     for (std::int64_t now = 0; now < t; ++now) {
         const Tile& current = tileset.get_tile(shown);
-        const bool moves_on = current.is_animated() && current.get_delay() > 0 && current.get_next_tile() >= 0 &&
+        const bool moves_on = current.is_animated() && current.get_delay() > 0 &&
+                              current.get_next_tile() >= 0 &&
                               current.get_next_tile() < tileset.get_num_tiles();
         if (!moves_on) return shown;
         if (++shown_for == current.get_delay()) {
@@ -72,15 +73,20 @@ TEST(TileAnimationTest, ChainsFollowTheRuleOfTheHeader)
         std::vector<TileSpec> tiles;
         std::vector<std::vector<std::int32_t>> shown;  // frames_at(t) for t = 0, 1, ...
     } cases[] = {
-        {"a cycle of three", {{true, 1, 2}, {true, 2, 1}, {true, 0, 1}},
+        {"a cycle of three",
+         {{true, 1, 2}, {true, 2, 1}, {true, 0, 1}},
          {{0, 1, 2}, {0, 2, 0}, {1, 0, 0}, {2, 0, 1}, {0, 1, 2}}},
-        {"a tile that is not animated holds and stops a chain", {{true, 1, 1}, {false, 0, 5}},
+        {"a tile that is not animated holds and stops a chain",
+         {{true, 1, 1}, {false, 0, 5}},
          {{0, 1}, {1, 1}, {1, 1}}},
-        {"a delay of 0 or less holds", {{true, 1, 0}, {true, 2, 1}, {true, 1, -3}},
+        {"a delay of 0 or less holds",
+         {{true, 1, 0}, {true, 2, 1}, {true, 1, -3}},
          {{0, 1, 2}, {0, 2, 2}, {0, 2, 2}}},
-        {"a next tile that names no tile holds", {{true, 7, 1}, {true, -1, 2}, {true, 0, 1}},
+        {"a next tile that names no tile holds",
+         {{true, 7, 1}, {true, -1, 2}, {true, 0, 1}},
          {{0, 1, 2}, {0, 1, 0}, {0, 1, 0}}},
-        {"a lead-in into a cycle that never comes back", {{true, 1, 3}, {true, 2, 1}, {true, 1, 1}},
+        {"a lead-in into a cycle that never comes back",
+         {{true, 1, 3}, {true, 2, 1}, {true, 1, 1}},
          {{0, 1, 2}, {0, 2, 1}, {0, 1, 2}, {1, 2, 1}, {2, 1, 2}, {1, 2, 1}}},
         {"a tile that moves on to itself", {{true, 0, 4}}, {{0}, {0}}},
     };
@@ -134,7 +140,8 @@ TEST(TileAnimationTest, SpriteDirectionsCycleThroughTheirFrames)
 {
     SpriteDirection walk{"walk", {{4, 2}, {5, 3}, {6, 1}}};
     const std::int32_t expected[] = {0, 0, 1, 1, 1, 2, 0, 0, 1};
-    for (std::int64_t t = 0; t < 9; ++t) EXPECT_EQ(direction_frame_at(walk, t), expected[t]) << t;
+    for (std::int64_t t = 0; t < 9; ++t)
+        EXPECT_EQ(direction_frame_at(walk, t), expected[t]) << t;
     walk.frames[1].delay = 0;  // holds once reached
     EXPECT_EQ(direction_frame_at(walk, 1), 0);
     EXPECT_EQ(direction_frame_at(walk, 100), 1);

@@ -25,17 +25,16 @@ TEST(FontTextTest, ExtentsAreTheWidestLineByTheLinesTimesTheTallestCharacter)
 {
     const Font font = sample_font();
     EXPECT_EQ(font.height(), 3);
+    EXPECT_EQ(font.widest(), 3);
     EXPECT_EQ(Font().height(), 0);
+    EXPECT_EQ(Font().widest(), 0);
     const struct
     {
         std::string text;
         std::int64_t width, height;
     } cases[] = {
-        {"", 0, 3},
-        {std::string("\0\1\2", 3), 6, 3},
-        {std::string("\1\n\0\0\0", 5), 6, 6},
-        {"\n\n", 0, 9},
-        {std::string("\2\x7f\xff\3", 4), 1, 3},  // codes beyond the font take no room
+        {"", 0, 3},     {std::string("\0\1\2", 3), 6, 3},       {std::string("\1\n\0\0\0", 5), 6, 6},
+        {"\n\n", 0, 9}, {std::string("\2\x7f\xff\3", 4), 1, 3},  // codes beyond the font take no room
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text));
@@ -67,6 +66,13 @@ TEST(FontTextTest, TextIsItsCharactersBlittedOneByOne)
             EXPECT_TRUE(drawn.equals(expected));
         }
     }
+    // Pens that would pass 32 bits draw nothing more, and nothing wraps round.
+    RgbaImage edge(4, 4, transparent_black);
+    const RgbaImage untouched = edge;
+    font.draw_text(edge, 2147483646, 0, std::string("\0\1\0", 3));
+    font.draw_text(edge, 0, 2147483646, std::string("\0\n\0", 3));
+    font.draw_text(edge, -2147483647 - 1, 0, std::string("\1\1", 2));
+    EXPECT_TRUE(edge.equals(untouched));
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "arguments.h"
+#include "command_files.h"
 #include "commands.h"
 #include "drawing/map_drawing.h"
 #include "drawing/sheets.h"
-#include "command_files.h"
 #include "files/ascii_case.h"
 #include "fonts/font.h"
 #include "maps/map.h"
@@ -27,7 +27,8 @@ std::string size_text(std::int64_t width, std::int64_t height)
 }
 
 // Whether a picture of width x height can be drawn and written; else says why, about subject.
-bool check_picture(const std::string& subject, std::int64_t width, std::int64_t height, const std::string& advice)
+bool check_picture(const std::string& subject, std::int64_t width, std::int64_t height,
+                   const std::string& advice)
 {
     if (width < 1 || height < 1) return fail(subject, "has nothing to draw: its picture would have no pixel");
     if (width > max_picture_side || height > max_picture_side)
@@ -69,7 +70,8 @@ bool render_map_file(const RenderOptions& options, CommandFiles& files, FileForm
                                           "' is not X,Y,W,H: X and Y whole numbers, W and H from 1 to 65535");
     } else {
         const MapPixelSize whole = map_pixel_size(map, drawing.layers);
-        if (!check_picture(options.input, whole.width, whole.height, "; draw it in parts with --viewport X,Y,W,H"))
+        if (!check_picture(options.input, whole.width, whole.height,
+                           "; draw it in parts with --viewport X,Y,W,H"))
             return false;
         view = MapViewport{0, 0, std::int32_t(whole.width), std::int32_t(whole.height)};
     }
@@ -108,7 +110,8 @@ bool sheet_columns(const RenderOptions& options, std::int32_t count, std::int32_
         if (columns < 1) return fail("--columns", "must be 1 or more");
         const SheetSize size = sheet_size(count, columns, cell_width, cell_height);
         if (size.width <= max_picture_side && size.height <= max_picture_side) return true;
-        const std::int32_t fitting = fitting_columns(count, columns, cell_width, cell_height, max_picture_side);
+        const std::int32_t fitting =
+            fitting_columns(count, columns, cell_width, cell_height, max_picture_side);
         return fail("--columns", std::to_string(columns) + " columns make a sheet of " +
                                      size_text(size.width, size.height) +
                                      " pixels, and a PNG picture is at most 65535 pixels a side" +
@@ -119,12 +122,13 @@ bool sheet_columns(const RenderOptions& options, std::int32_t count, std::int32_
         columns = std::max(columns, 1);
         return true;
     }
-    return fail(options.input, "its " + std::to_string(count) + " cells of " + size_text(cell_width, cell_height) +
-                                   " pixels make no sheet within 65535 pixels a side, at any number of columns");
+    return fail(options.input,
+                "its " + std::to_string(count) + " cells of " + size_text(cell_width, cell_height) +
+                    " pixels make no sheet within 65535 pixels a side, at any number of columns");
 }
 
-bool render_sheet_of(const RenderOptions& options, CommandFiles& files, std::int32_t count, std::int32_t cell_width,
-                     std::int32_t cell_height, auto draw)
+bool render_sheet_of(const RenderOptions& options, CommandFiles& files, std::int32_t count,
+                     std::int32_t cell_width, std::int32_t cell_height, auto draw)
 {
     std::int32_t columns = 0;
     if (!sheet_columns(options, count, cell_width, cell_height, columns)) return false;
@@ -140,7 +144,8 @@ bool render_text(const RenderOptions& options, CommandFiles& files, const Font& 
 {
     const Font::Extent extent = font.text_extent(*options.text);
     if (extent.width < 1 || extent.height < 1)
-        return fail("--text", "draws nothing: the text is empty, or the font has no character of it with pixels");
+        return fail("--text",
+                    "draws nothing: the text is empty, or the font has no character of it with pixels");
     if (!check_picture("--text", extent.width, extent.height, "")) return false;
     RgbaImage picture(std::int32_t(extent.width), std::int32_t(extent.height), nullptr);
     font.draw_text(picture, 0, 0, *options.text);
@@ -191,10 +196,7 @@ bool render(const RenderOptions& options)
             Font font;
             if (!read_font(options.input, files, font)) return false;
             if (options.text) return render_text(options, files, font);
-            std::int32_t widest = 0;
-            for (std::int32_t code = 0; code < font.character_count(); ++code)
-                widest = std::max(widest, font.character(code).width());
-            return render_sheet_of(options, files, font.character_count(), widest, font.height(),
+            return render_sheet_of(options, files, font.character_count(), font.widest(), font.height(),
                                    [&](std::int32_t columns, RgbaImage& picture) {
                                        return draw_font_sheet(font, columns, picture);
                                    });
