@@ -60,13 +60,14 @@ bool read_bool(const EditorProperties& properties, std::string_view name, bool f
 
 float read_float(const EditorProperties& properties, const std::string& name, float fallback)
 {
-    if (const EditorProperty* bits = find_property(properties, name + ".bits"))
-        if (const auto value = parse_integer(bits->value))
-            return std::bit_cast<float>(static_cast<std::uint32_t>(*value));
     const EditorProperty* property = find_property(properties, name);
-    if (!property) return fallback;
-    const auto value = parse_number(property->value);
-    return value ? static_cast<float>(*value) : fallback;
+    const std::optional<double> value = property ? parse_number(property->value) : std::nullopt;
+    const double number = value.value_or(0);
+    // The bits stand for the 0 written in their place, while it is still 0.
+    if (const EditorProperty* bits = find_property(properties, name + ".bits"); bits && number == 0)
+        if (const auto word = parse_integer(bits->value))
+            return std::bit_cast<float>(static_cast<std::uint32_t>(*word));
+    return value ? static_cast<float>(number) : fallback;
 }
 
 std::int32_t to_int32(double value)
@@ -78,10 +79,11 @@ std::int32_t to_int32(double value)
     return static_cast<std::int32_t>(rounded);
 }
 
-// The exact values of an object's companion, when there are count of them and each still agrees with what
-// the editor shows (within its 6 significant digits), so that an object moved in the editor goes where it
-// was moved.
-bool read_exact(const EditorObject& object, std::span<const double> shown, std::vector<std::int64_t>& exact)
+// The exact values of an object's companion, when each of the values the editor shows (as it stores them:
+// position, size, polyline point) still agrees with the exact one at the same place within the editor's 6
+// significant digits, so that an object moved in the editor goes where it was moved.
+bool read_exact(const EditorObject& object, std::initializer_list<std::pair<double, std::size_t>> shown,
+                std::vector<std::int64_t>& exact)
 {
     const EditorProperty* property = find_property(object.properties, exact_property);
     if (!property) return false;
@@ -94,10 +96,10 @@ bool read_exact(const EditorObject& object, std::span<const double> shown, std::
         values.push_back(*value);
         text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
     }
-    if (values.size() < shown.size()) return false;
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        const double tolerance = std::max(1.0, std::abs(double(values[i])) * 1e-5);
-        if (!(std::abs(shown[i] - double(values[i])) <= tolerance)) return false;
+    for (const auto& [value, at] : shown) {
+        if (at >= values.size()) return false;
+        const double tolerance = std::max(1.0, std::abs(double(values[at])) * 1e-5);
+        if (!(std::abs(value - double(values[at])) <= tolerance)) return false;
     }
     exact = std::move(values);
     return true;
@@ -107,10 +109,10 @@ bool read_exact(const EditorObject& object, std::span<const double> shown, std::
 void add_polyline(const EditorObject& object, double offset_x, double offset_y, SegmentSet& segments)
 {
     if (object.points.size() == 2) {
-        const double shown[] = {object.x + offset_x, object.y + offset_y,
-                                object.x + offset_x + object.points[1].x, object.y + offset_y + object.points[1].y};
         std::vector<std::int64_t> exact;
-        if (object.points[0].x == 0 && object.points[0].y == 0 && read_exact(object, shown, exact)) {
+        if (object.points[0].x == 0 && object.points[0].y == 0 &&
+            read_exact(object, {{object.x + offset_x, 0}, {object.y + offset_y, 1}, {object.points[1].x, 4},
+                                {object.points[1].y, 5}}, exact)) {
             segments.add_segment(std::int32_t(exact[0]), std::int32_t(exact[1]), std::int32_t(exact[2]),
                                  std::int32_t(exact[3]));
             return;
@@ -563,7 +565,7 @@ bool editor_to_map(const EditorMap& document, FileProvider& provider, const Edit
                     three->set_text(read_text(object.properties, "text"));
                     entity = std::move(three);
                 }
-                const bool is_exact = read_exact(object, shown, exact);
+                const bool is_exact = read_exact(object, {{shown[0], 0}, {shown[1], 1}}, exact);
                 entity->set_x(is_exact ? std::int32_t(exact[0]) : to_int32(shown[0]));
                 entity->set_y(is_exact ? std::int32_t(exact[1]) : to_int32(shown[1]));
                 entity->set_layer(number);
@@ -573,7 +575,7 @@ bool editor_to_map(const EditorMap& document, FileProvider& provider, const Edit
                 const double shown[] = {object.x + ox, object.y + oy, object.x + ox + object.width - 1,
                                         object.y + oy + object.height - 1};
                 MapArea area;
-                if (read_exact(object, shown, exact)) {
+                if (read_exact(object, {{shown[0], 0}, {shown[1], 1}, {object.width, 4}, {object.height, 5}}, exact)) {
                     area.x1 = std::int32_t(exact[0]), area.y1 = std::int32_t(exact[1]);
                     area.x2 = std::int32_t(exact[2]), area.y2 = std::int32_t(exact[3]);
                 } else {
@@ -587,7 +589,7 @@ bool editor_to_map(const EditorMap& document, FileProvider& provider, const Edit
                                  std::move(area)});
             } else if (object.type == type_start) {
                 const double shown[] = {object.x + ox, object.y + oy};
-                const bool is_exact = read_exact(object, shown, exact);
+                const bool is_exact = read_exact(object, {{shown[0], 0}, {shown[1], 1}}, exact);
                 if (has_start) warn(report, "a second start object is left out");
                 if (has_start) continue;
                 has_start = true;

@@ -39,11 +39,11 @@ void add_bool(EditorProperties& properties, const std::string& name, bool value)
     add_property(properties, name, "bool", value ? "true" : "false");
 }
 
-// Floats as the shortest decimal that reads back as the same float; values without one (infinities, NaN)
-// also as their bits in a companion ".bits".
+// Floats as the shortest decimal that reads back as the same float; values the editor turns into 0 or
+// cannot write (infinities, NaN, -0) as 0 and their bits in a companion ".bits".
 void add_float(EditorProperties& properties, const std::string& name, float value)
 {
-    if (!std::isfinite(value)) {
+    if (!std::isfinite(value) || (value == 0 && std::signbit(value))) {
         add_property(properties, name + ".bits", "string", std::to_string(std::bit_cast<std::uint32_t>(value)));
         add_property(properties, name, "float", "0");
         return;
