@@ -7,6 +7,7 @@
 #include "commands.h"
 #include "files/stdio_file_provider.h"
 #include "fonts/font.h"
+#include "editor_model.h"
 #include "maps/map.h"
 #include "render.h"
 #include "report.h"
@@ -29,6 +30,8 @@ struct Uses
     bool cell = false;
     bool gradient = false;
     bool layout = false;
+    bool editor = false;        // --delay-unit: the editor's files read or written
+    bool editor_output = false; // --embed-tileset
 };
 
 std::string article(Model model)
@@ -83,6 +86,8 @@ bool check_options_used(const ConvertOptions& options, FileFormat format, const 
             {"--layout", options.layout.has_value(), uses.layout},
             {"--tileset", !options.companions.tileset.empty(), is_foreign_map(format)},
             {"--palette", !options.companions.palette.empty(), format == FileFormat::CharacterFile},
+            {"--embed-tileset", options.embed_tileset, uses.editor_output && is_editor_map_name(options.output)},
+            {"--delay-unit", options.delay_unit.has_value(), uses.editor},
         },
         "converting " + options.input + " (" + format_description(format) + ") to " + options.output);
 }
@@ -109,6 +114,27 @@ bool save_failed(const std::string& path, const char* model)
     return fail(path, std::string("could not be written: its folder is missing or not writable, the disk is "
                                   "full, or the file cannot hold this ") +
                           model);
+}
+
+bool is_editor_format(FileFormat format)
+{
+    return format == FileFormat::Tmx || format == FileFormat::Tmj || format == FileFormat::Tsx ||
+           format == FileFormat::Tsj;
+}
+
+EditorOptions editor_options(const ConvertOptions& options)
+{
+    EditorOptions editor;
+    editor.embed_tileset = options.embed_tileset;
+    if (options.delay_unit) editor.delay_unit_ms = *options.delay_unit;
+    return editor;
+}
+
+// A map in any format, the editor's read with the conversion's options.
+bool read_any_map(const ConvertOptions& options, FileFormat format, Map& map)
+{
+    if (is_editor_format(format)) return read_editor_map(options.input, format, editor_options(options), map);
+    return read_map(options.input, format, options.companions, map);
 }
 
 bool convert_to_font(const ConvertOptions& options, Model in)
@@ -160,11 +186,14 @@ bool convert_to_tileset(const ConvertOptions& options, FileFormat format, Model 
             return fail(options.input, "could not be cut into tiles");
     } else if (in == Model::Map) {
         Map map;
-        if (!read_map(options.input, format, options.companions, map)) return false;
+        if (!read_any_map(options, format, map)) return false;
         tileset = map.get_tileset();
-    } else if (!read_tileset(options.input, format, tileset)) {
+    } else if (!(is_editor_format(format) ? read_editor_tileset(options.input, format, editor_options(options), tileset)
+                                          : read_tileset(options.input, format, tileset))) {
         return false;
     }
+    if (is_editor_tileset_name(options.output))
+        return write_editor_tileset(tileset, options.output, editor_options(options));
     if (!tileset.fits_file())
         return fail(
             options.output,
@@ -202,9 +231,10 @@ bool convert_to_map(const ConvertOptions& options, FileFormat format, Model in)
             return false;
         if (!map.build_from_image(picture, width, height, options.keep_duplicates))
             return fail(options.input, "could not be cut into tiles");
-    } else if (!read_map(options.input, format, options.companions, map)) {
+    } else if (!read_any_map(options, format, map)) {
         return false;
     }
+    if (is_editor_map_name(options.output)) return write_editor_map(map, options.output, editor_options(options));
     return map.save(options.output, default_file_provider) || save_failed(options.output, "map");
 }
 
@@ -230,12 +260,17 @@ bool convert(const ConvertOptions& options)
     if (!output_model(options.output, out))
         return fail(options.output,
                     "cannot tell the format to write from the name: end it in .rfn, .rts, .rss, "
-                    ".rmp or .png");
+                    ".rmp, .png, .tmx, .tmj, .tsx or .tsj");
     FileFormat format;
     if (!recognise_file(options.input, default_file_provider, format))
         return fail(options.input, "cannot be opened");
     const Model in = model_of(format);
     Uses uses;
+    uses.editor = is_editor_format(format) || is_editor_map_name(options.output) ||
+                  is_editor_tileset_name(options.output);
+    uses.editor_output = is_editor_map_name(options.output);
+    if (options.delay_unit && *options.delay_unit < 1)
+        return fail("--delay-unit", "is at least 1 (milliseconds per delay unit)");
     if (!uses_of(options, in, out, uses) || !check_options_used(options, format, uses)) return false;
     switch (out) {
         case Model::Font: return convert_to_font(options, in);

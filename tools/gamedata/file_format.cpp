@@ -64,6 +64,14 @@ bool recognise_file(const std::string& path, FileProvider& provider, FileFormat&
         format = FileFormat::Vsp;
     } else if (has_extension_ignoring_case(path, ".chr")) {
         format = FileFormat::CharacterFile;
+    } else if (has_extension_ignoring_case(path, ".tmx")) {
+        format = FileFormat::Tmx;
+    } else if (has_extension_ignoring_case(path, ".tmj")) {
+        format = FileFormat::Tmj;
+    } else if (has_extension_ignoring_case(path, ".tsx")) {
+        format = FileFormat::Tsx;
+    } else if (has_extension_ignoring_case(path, ".tsj")) {
+        format = FileFormat::Tsj;
     } else if (count >= 6 && u16_at(bytes.data(), 0) == 20 &&
                (u16_at(bytes.data(), 4) == 2 || u16_at(bytes.data(), 4) == 4 ||
                 u16_at(bytes.data(), 4) == 6)) {
@@ -82,12 +90,16 @@ Model model_of(FileFormat format)
         case FileFormat::Rfn: return Model::Font;
         case FileFormat::Rts:
         case FileFormat::Vsp:
-        case FileFormat::ColumnTiles: return Model::Tileset;
+        case FileFormat::ColumnTiles:
+        case FileFormat::Tsx:
+        case FileFormat::Tsj: return Model::Tileset;
         case FileFormat::Rss:
         case FileFormat::CharacterFile: return Model::Spriteset;
         case FileFormat::Rmp:
         case FileFormat::ForeignMapLayout4:
-        case FileFormat::ForeignMapLayout5: return Model::Map;
+        case FileFormat::ForeignMapLayout5:
+        case FileFormat::Tmx:
+        case FileFormat::Tmj: return Model::Map;
         case FileFormat::Other: break;
     }
     return Model::Picture;
@@ -105,6 +117,10 @@ const char* format_name(FileFormat format)
         case FileFormat::Vsp: return "vsp";
         case FileFormat::CharacterFile: return "character";
         case FileFormat::ColumnTiles: return "column-tiles";
+        case FileFormat::Tmx: return "tmx";
+        case FileFormat::Tmj: return "tmj";
+        case FileFormat::Tsx: return "tsx";
+        case FileFormat::Tsj: return "tsj";
         case FileFormat::Other: break;
     }
     return "picture";
@@ -122,6 +138,10 @@ const char* format_description(FileFormat format)
         case FileFormat::Vsp: return "tileset (.vsp)";
         case FileFormat::CharacterFile: return "foreign character file";
         case FileFormat::ColumnTiles: return "column-ordered tile file";
+        case FileFormat::Tmx: return "editor map (.tmx)";
+        case FileFormat::Tmj: return "editor map (.tmj)";
+        case FileFormat::Tsx: return "editor tileset (.tsx)";
+        case FileFormat::Tsj: return "editor tileset (.tsj)";
         case FileFormat::Other: break;
     }
     return "picture";
@@ -143,7 +163,8 @@ bool output_model(std::string_view name, Model& model)
 {
     static constexpr std::pair<std::string_view, Model> extensions[] = {
         {".rfn", Model::Font}, {".rts", Model::Tileset}, {".rss", Model::Spriteset},
-        {".rmp", Model::Map},  {".png", Model::Picture},
+        {".rmp", Model::Map},  {".png", Model::Picture}, {".tmx", Model::Map},
+        {".tmj", Model::Map},  {".tsx", Model::Tileset}, {".tsj", Model::Tileset},
     };
     for (const auto& [extension, kind] : extensions) {
         if (has_extension_ignoring_case(name, extension)) {

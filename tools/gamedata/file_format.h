@@ -11,6 +11,7 @@ class FileProvider;
 // - "MAP", 0xF9, "5", 0: a foreign map of layout 5;
 // - a name ending in ".vsp" (any letter case): a ".vsp" tileset;
 // - a name ending in ".chr" (any letter case): a foreign character file;
+// - a name ending in ".tmx", ".tmj", ".tsx" or ".tsj" (any letter case): the editor's map and tileset files;
 // - the 16-bit numbers 20 at offset 0 and 2, 4 or 6 at offset 4: a column-ordered tile file;
 // - first byte 4: a foreign map of layout 4;
 // - anything else may be a picture, which only a load can tell.
@@ -26,6 +27,10 @@ enum class FileFormat
     Vsp,
     CharacterFile,
     ColumnTiles,
+    Tmx,  // the editor's map and tileset files, told by their names
+    Tmj,
+    Tsx,
+    Tsj,
     Other,  // no signature of the above: a picture, or nothing gamedata reads
 };
 
@@ -61,6 +66,6 @@ enum class Model
 // Whether name ends in extension, ASCII letter case ignored (".PNG" ends in ".png").
 [[nodiscard]] bool has_extension_ignoring_case(std::string_view name, std::string_view extension);
 
-// The model a file to be written holds, by its name: ".rfn", ".rts", ".rss", ".rmp" or ".png" (any letter
-// case). False for any other name.
+// The model a file to be written holds, by its name: ".rfn", ".rts", ".rss", ".rmp" or ".png", or the
+// editor's ".tmx", ".tmj" (maps), ".tsx" and ".tsj" (tilesets), any letter case. False for any other name.
 [[nodiscard]] bool output_model(std::string_view name, Model& model);

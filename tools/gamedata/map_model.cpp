@@ -2,6 +2,7 @@
 
 #include "files/stdio_file_provider.h"
 #include "maps/map.h"
+#include "editor_model.h"
 #include "models.h"
 #include "report.h"
 
@@ -74,6 +75,8 @@ bool read_map(const std::string& path, FileFormat format, const Companions& comp
                    fail(path,
                         "not a readable foreign map: damaged or truncated, or a cell names a tile that " +
                             companions.tileset + " lacks");
+        case FileFormat::Tmx:
+        case FileFormat::Tmj: return read_editor_map(path, format, {}, map);
         default: break;
     }
     return fail(path, "holds no map");

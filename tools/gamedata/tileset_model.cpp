@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "files/stdio_file_provider.h"
+#include "editor_model.h"
 #include "models.h"
 #include "report.h"
 #include "tilesets/tileset.h"
@@ -64,6 +65,8 @@ bool read_tileset(const std::string& path, FileFormat format, Tileset& tileset)
         case FileFormat::ColumnTiles:
             return tileset.import_column_tile_file(path, default_file_provider) ||
                    fail(path, "not a readable column-ordered tile file: damaged or truncated");
+        case FileFormat::Tsx:
+        case FileFormat::Tsj: return read_editor_tileset(path, format, {}, tileset);
         default: break;
     }
     return fail(path, "holds no tileset");
