@@ -1,0 +1,293 @@
+// Maps written as the editor writes them, read into maps: the layer encodings, infinite maps, several
+// tilesets, sheets with margin and spacing, collections of images, turned tiles, groups, objects; and files
+// that must be refused with one clear message.
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+#include <zstd.h>
+
+#include <cstring>
+
+#include "editor_maps/editor_conversion.h"
+#include "editor_maps/editor_files.h"
+#include "files/memory_file_provider.h"
+#include "images/rgba_image.h"
+#include "maps/map.h"
+
+namespace {
+
+// Pixel (x, y) of tile k of the test sheets: no two tiles and no two pixels of a tile alike, so that every
+// turn of a tile is told apart.
+Rgba tile_pixel(std::int32_t k, std::int32_t x, std::int32_t y)
+{
+    return Rgba{std::uint8_t(40 * k + 10), std::uint8_t(100 * x + 1), std::uint8_t(100 * y + 2), 255};
+}
+
+// A sheet of 2 x 2 tiles of 2 x 2 pixels with a margin of 1 and a spacing of 1: 7 x 7 pixels.
+void add_sheet(MemoryFileProvider& files, const std::string& name)
+{
+    RgbaImage sheet(7, 7, Rgba{255, 0, 255, 255});
+    for (std::int32_t k = 0; k < 4; ++k)
+        for (std::int32_t y = 0; y < 2; ++y)
+            for (std::int32_t x = 0; x < 2; ++x)
+                sheet.pixels()[(1 + (k / 2) * 3 + y) * 7 + 1 + (k % 2) * 3 + x] = tile_pixel(k, x, y);
+    ASSERT_TRUE(sheet.save(name, files));
+}
+
+void add_tile_picture(MemoryFileProvider& files, const std::string& name, std::int32_t k)
+{
+    RgbaImage picture(2, 2, Rgba{});
+    for (std::int32_t y = 0; y < 2; ++y)
+        for (std::int32_t x = 0; x < 2; ++x) picture.pixels()[y * 2 + x] = tile_pixel(k, x, y);
+    ASSERT_TRUE(picture.save(name, files));
+}
+
+void add_text(MemoryFileProvider& files, const std::string& name, const std::string& text)
+{
+    files.add(name, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+std::vector<std::uint8_t> little_endian(const std::vector<std::uint32_t>& gids)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::uint32_t g : gids)
+        for (int b = 0; b < 4; ++b) bytes.push_back(std::uint8_t(g >> (8 * b)));
+    return bytes;
+}
+
+std::vector<std::uint8_t> deflated(const std::vector<std::uint8_t>& bytes, bool gzip)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, gzip ? 31 : 15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::vector<std::uint8_t> out(deflateBound(&z, uLong(bytes.size())) + 32);
+    z.next_in = const_cast<Bytef*>(bytes.data());
+    z.avail_in = uInt(bytes.size());
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+std::vector<std::uint8_t> zstd_packed(const std::vector<std::uint8_t>& bytes)
+{
+    std::vector<std::uint8_t> out(ZSTD_compressBound(bytes.size()));
+    out.resize(ZSTD_compress(out.data(), out.size(), bytes.data(), bytes.size(), 19));
+    return out;
+}
+
+// The data element of ids in an encoding: "csv", "base64", "zlib", "gzip" or "zstd".
+std::string data_element(const std::vector<std::uint32_t>& gids, const std::string& form)
+{
+    if (form == "csv") {
+        std::string text;
+        for (std::uint32_t g : gids) text += std::to_string(g) + ",";
+        text.pop_back();
+        return "<data encoding=\"csv\">" + text + "</data>";
+    }
+    const std::vector<std::uint8_t> raw = little_endian(gids);
+    const std::vector<std::uint8_t> packed = form == "base64" ? raw
+                                             : form == "zstd"  ? zstd_packed(raw)
+                                                               : deflated(raw, form == "gzip");
+    const std::string compression = form == "base64" ? "" : " compression=\"" + form + "\"";
+    return "<data encoding=\"base64\"" + compression + ">\n   " + encode_base64(packed) + "\n  </data>";
+}
+
+const char* const sheet_tileset =
+    R"(<tileset firstgid="1" name="sheet" tilewidth="2" tileheight="2" spacing="1" margin="1" tilecount="4" columns="2">
+  <image source="sheet.png" width="7" height="7"/>
+  <tile id="1"><animation><frame tileid="1" duration="30"/><frame tileid="2" duration="50"/></animation></tile>
+ </tileset>)";
+
+std::string map_text(const std::string& body, const std::string& attributes = "width=\"3\" height=\"2\"")
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.8" orientation="orthogonal" renderorder="right-down" )" +
+           attributes + R"( tilewidth="2" tileheight="2" infinite="0">
+ )" + sheet_tileset + "\n" + body + "\n</map>\n";
+}
+
+bool same_pixels(const RgbaImage& image, std::int32_t k, std::uint32_t flags)
+{
+    for (std::int32_t y = 0; y < 2; ++y)
+        for (std::int32_t x = 0; x < 2; ++x) {
+            std::int32_t sx = x, sy = y;
+            if (flags & gid_flip_horizontal) sx = 1 - sx;
+            if (flags & gid_flip_vertical) sy = 1 - sy;
+            if (flags & gid_flip_diagonal) std::swap(sx, sy);
+            const Rgba a = image.pixels()[y * 2 + x], e = tile_pixel(k, sx, sy);
+            if (std::memcmp(&a, &e, sizeof a) != 0) return false;
+        }
+    return true;
+}
+
+}  // namespace
+
+TEST(EditorImport, EveryLayerEncodingGivesTheSameCells)
+{
+    const std::vector<std::uint32_t> gids = {1, 2, 3, 4, 3, 1};
+    for (const char* form : {"csv", "base64", "zlib", "gzip", "zstd"}) {
+        SCOPED_TRACE(form);
+        MemoryFileProvider files;
+        add_sheet(files, "sheet.png");
+        add_text(files, "m.tmx", map_text(" <layer id=\"1\" name=\"ground\" width=\"3\" height=\"2\">\n  " +
+                                          data_element(gids, form) + "\n </layer>"));
+        Map map;
+        EditorReport report;
+        ASSERT_TRUE(load_tmx(map, "m.tmx", files, {}, &report)) << report.error;
+        ASSERT_EQ(map.get_num_layers(), 1);
+        EXPECT_EQ(map.get_layer(0).get_name(), "ground");
+        EXPECT_EQ(std::vector<std::int32_t>(map.get_layer(0).get_tiles().begin(), map.get_layer(0).get_tiles().end()),
+                  (std::vector<std::int32_t>{0, 1, 2, 3, 2, 0}));
+        ASSERT_EQ(map.get_tileset().get_num_tiles(), 4);
+        for (std::int32_t k = 0; k < 4; ++k) EXPECT_TRUE(same_pixels(map.get_tileset().get_tile(k).get_image(), k, 0));
+        // The animation of tile 1 becomes the chain 1 -> 2 -> 1 with the frames' durations in delay units.
+        const Tile& one = map.get_tileset().get_tile(1);
+        EXPECT_TRUE(one.is_animated());
+        EXPECT_EQ(one.get_next_tile(), 2);
+        EXPECT_EQ(one.get_delay(), 30);
+        EXPECT_EQ(map.get_tileset().get_tile(2).get_next_tile(), 1);
+        EXPECT_EQ(map.get_tileset().get_tile(2).get_delay(), 50);
+    }
+}
+
+TEST(EditorImport, TilesetsMergeTurnedTilesAndEmptyCellsBecomeTilesOfTheirOwn)
+{
+    MemoryFileProvider files;
+    add_sheet(files, "art/sheet.png");
+    add_tile_picture(files, "art/single.png", 7);
+    // An external tileset in another folder, its picture named from its own folder.
+    add_text(files, "art/more.tsx", R"(<?xml version="1.0" encoding="UTF-8"?>
+<tileset version="1.8" name="more" tilewidth="2" tileheight="2" tilecount="1" columns="0">
+ <tile id="3"><image width="2" height="2" source="single.png"/></tile>
+</tileset>
+)");
+    const std::uint32_t h = gid_flip_horizontal, v = gid_flip_vertical, d = gid_flip_diagonal;
+    const std::vector<std::uint32_t> lower = {1, 2 | h, 3 | v, 4 | d, 8, 0};
+    const std::vector<std::uint32_t> upper = {2 | h, 8 | h | v | d, 0, 0, 0, 1};
+    std::string tmx = map_text(" <tileset firstgid=\"5\" source=\"art/more.tsx\"/>\n <layer id=\"1\" name=\"lower\" width=\"3\" height=\"2\">" +
+                               data_element(lower, "zlib") + "</layer>\n <group id=\"5\" name=\"g\"><group id=\"6\" name=\"h\">" +
+                               "<layer id=\"2\" name=\"upper\" width=\"3\" height=\"2\">" + data_element(upper, "csv") +
+                               "</layer></group>\n <objectgroup id=\"3\" name=\"things\">"
+                               "<object id=\"1\" type=\"kind_three_entity\" x=\"3.6\" y=\"5\"><point/></object>"
+                               "<object id=\"2\" name=\"round\" x=\"1\" y=\"1\" width=\"2\" height=\"2\"><ellipse/></object>"
+                               "<object id=\"3\" type=\"segment\" x=\"0\" y=\"0\"><polyline points=\"0,0 4,0 4,4\"/></object>"
+                               "</objectgroup></group>");
+    tmx.replace(tmx.find("source=\"sheet.png\""), 18, "source=\"art/sheet.png\"");
+    add_text(files, "m.tmx", tmx);
+    Map map;
+    EditorReport report;
+    ASSERT_TRUE(load_tmx(map, "m.tmx", files, {}, &report)) << report.error;
+    const Tileset& tiles = map.get_tileset();
+    // 4 sheet tiles, the collection's tile, then in the order met: 1|h, 2|v, 3|d, the empty tile, 4|hvd.
+    ASSERT_EQ(tiles.get_num_tiles(), 10);
+    EXPECT_TRUE(same_pixels(tiles.get_tile(4).get_image(), 7, 0));
+    EXPECT_TRUE(same_pixels(tiles.get_tile(5).get_image(), 1, h));
+    EXPECT_TRUE(same_pixels(tiles.get_tile(6).get_image(), 2, v));
+    EXPECT_TRUE(same_pixels(tiles.get_tile(7).get_image(), 3, d));
+    EXPECT_EQ(tiles.get_tile(8).get_image().pixels()[0].alpha, 0);
+    EXPECT_TRUE(same_pixels(tiles.get_tile(9).get_image(), 7, h | v | d));
+    ASSERT_EQ(map.get_num_layers(), 2);
+    const auto cells = [&](std::int32_t l) {
+        return std::vector<std::int32_t>(map.get_layer(l).get_tiles().begin(), map.get_layer(l).get_tiles().end());
+    };
+    EXPECT_EQ(cells(0), (std::vector<std::int32_t>{0, 5, 6, 7, 4, 8}));
+    EXPECT_EQ(cells(1), (std::vector<std::int32_t>{5, 9, 8, 8, 8, 0}));  // a turned tile is made once
+    // The object layer above "upper" puts its objects on layer 1; the ellipse is left out with a warning.
+    ASSERT_EQ(map.get_num_entities(), 1);
+    EXPECT_EQ(map.get_entity(0).get_kind(), KindThreeEntity::kind);
+    EXPECT_EQ(map.get_entity(0).get_x(), 4);
+    EXPECT_EQ(map.get_entity(0).get_layer(), 1);
+    ASSERT_EQ(map.get_layer(1).get_segments().segment_count(), 2);
+    EXPECT_EQ(map.get_layer(1).get_segments().get_segment(1), (Segment{4, 0, 4, 4}));
+    ASSERT_EQ(report.warnings.size(), 1u);
+    EXPECT_NE(report.warnings[0].find("\"round\""), std::string::npos) << report.warnings[0];
+}
+
+TEST(EditorImport, AnInfiniteMapIsCutToTheCellsThatHoldTiles)
+{
+    MemoryFileProvider files;
+    add_sheet(files, "sheet.png");
+    std::vector<std::uint32_t> far(16 * 16, 0), near(16 * 16, 0);
+    far[15 * 16 + 15] = 2;  // cell (-1, -1)
+    near[2 * 16 + 3] = 3;   // cell (19, 2)
+    // Two chunks in one data element.
+    std::string csv_far, csv_near;
+    for (std::uint32_t g : far) csv_far += std::to_string(g) + ",";
+    for (std::uint32_t g : near) csv_near += std::to_string(g) + ",";
+    csv_far.pop_back();
+    csv_near.pop_back();
+    const std::string layer = " <layer id=\"1\" name=\"l\" width=\"32\" height=\"32\"><data encoding=\"csv\">"
+                              "<chunk x=\"-16\" y=\"-16\" width=\"16\" height=\"16\">" + csv_far + "</chunk>"
+                              "<chunk x=\"16\" y=\"0\" width=\"16\" height=\"16\">" + csv_near + "</chunk></data></layer>"
+                              " <objectgroup id=\"2\" name=\"o\"><object id=\"1\" type=\"start\" x=\"0\" y=\"0\"><point/></object></objectgroup>";
+    std::string tmx = map_text(layer, "width=\"32\" height=\"32\"");
+    tmx.replace(tmx.find("infinite=\"0\""), 12, "infinite=\"1\"");
+    add_text(files, "m.tmx", tmx);
+    Map map;
+    EditorReport report;
+    ASSERT_TRUE(load_tmx(map, "m.tmx", files, {}, &report)) << report.error;
+    ASSERT_EQ(map.get_num_layers(), 1);
+    const MapLayer& cut = map.get_layer(0);
+    EXPECT_EQ(cut.get_width(), 21);  // cells -1 .. 19
+    EXPECT_EQ(cut.get_height(), 4);  // rows -1 .. 2
+    EXPECT_EQ(cut.get_tile(0, 0), 1);
+    EXPECT_EQ(cut.get_tile(20, 3), 2);
+    EXPECT_EQ(cut.get_tile(1, 0), 4);  // the empty tile, made after the sheet's four
+    // Objects move with the cut: the map's (0, 0) is now cell (1, 1).
+    EXPECT_EQ(map.get_start_x(), 2);
+    EXPECT_EQ(map.get_start_y(), 2);
+}
+
+TEST(EditorImport, FilesThatCannotBecomeMapsAreRefusedWithOneMessage)
+{
+    const std::string layer = "<layer id=\"1\" name=\"l\" width=\"3\" height=\"2\"><data encoding=\"csv\">1,1,1,1,1,1</data></layer>";
+    std::string huge_zlib;
+    {
+        // 4 MiB of zeros in a few KiB: more ids than the layer has cells.
+        const std::vector<std::uint8_t> zeros(std::size_t(4) << 20, 0);
+        huge_zlib = "<layer id=\"1\" name=\"l\" width=\"3\" height=\"2\"><data encoding=\"base64\" compression=\"zlib\">" +
+                    encode_base64(deflated(zeros, false)) + "</data></layer>";
+    }
+    std::string deep;
+    for (int i = 0; i < 100; ++i) deep += "<group name=\"g\">";
+    for (int i = 0; i < 100; ++i) deep += "</group>";
+    const struct
+    {
+        std::string tmx;
+        std::string message;
+    } cases[] = {
+        {map_text(layer).replace(map_text(layer).find("orthogonal"), 10, "isometric"), "isometric orientation"},
+        {map_text("<layer id=\"1\" name=\"l\" width=\"1000000\" height=\"1000000\"><data encoding=\"csv\">1</data></layer>"),
+         "at most 4096 a side"},
+        {map_text("<layer id=\"1\" name=\"l\" width=\"4096\" height=\"4096\"><data encoding=\"csv\">1,2</data></layer>"),
+         "fewer ids"},
+        {map_text(huge_zlib), "does not expand to one id for each cell"},
+        {map_text("<layer id=\"1\" name=\"l\" width=\"3\" height=\"2\"><data encoding=\"csv\">1,1,1,1,1,99</data></layer>"),
+         "tile id 99 names no tile"},
+        {map_text("<imagelayer id=\"1\" name=\"sky\"><image source=\"sky.png\"/></imagelayer>"), "image layer \"sky\""},
+        {map_text(deep), "nested deeper"},
+        {map_text("<tileset firstgid=\"9\" source=\"missing.tsx\"/>" + layer), "missing.tsx: cannot be opened"},
+        {map_text("<tileset firstgid=\"9\" source=\"empty.tsx\"/>" + layer), "empty.tsx: not well-formed XML"},
+        {map_text(layer).replace(map_text(layer).find("sheet.png"), 9, "gone.png"), "gone.png is missing"},
+        {map_text(layer).replace(map_text(layer).find("tilewidth=\"2\" tileheight=\"2\" spacing"), 13, "tilewidth=\"3\""),
+         "a map has tiles of one size"},
+        {"<map><layer", "not well-formed XML"},
+        {"<tileset/>", "not a map of the editor"},
+    };
+    for (const auto& [tmx, message] : cases) {
+        SCOPED_TRACE(message);
+        MemoryFileProvider files;
+        add_sheet(files, "sheet.png");
+        files.add("empty.tsx", {});
+        add_text(files, "m.tmx", tmx);
+        Map map;
+        map.set_first_text("unchanged");
+        EditorReport report;
+        EXPECT_FALSE(load_tmx(map, "m.tmx", files, {}, &report));
+        EXPECT_NE(report.error.find(message), std::string::npos) << report.error;
+        EXPECT_EQ(report.error.find('\n'), std::string::npos);
+        EXPECT_EQ(map.get_first_text(), "unchanged");
+    }
+}
