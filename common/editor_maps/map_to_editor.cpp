@@ -83,23 +83,35 @@ EditorObject segment_object(const Segment& segment, std::int64_t& next_id)
     return object;
 }
 
-// The frames of the animation that starts at tile start: its chain of animated tiles with positive delays,
-// when it comes back to start; none otherwise, since the editor's animations always repeat.
+// The frames of the animation that starts at tile start, as the map drawing plays it: its chain of tiles
+// that move on (animated, a delay above 0, a next tile of the tileset), until it comes back to start or
+// reaches a tile that holds. The editor's animations always repeat, so a tile that holds is its last frame
+// with the longest duration the editor stores (24 days of milliseconds), which shows it for as long as any
+// drawing asks. A chain that runs into a cycle without start has no form in the editor, and no frames.
 std::vector<EditorFrame> animation_of(const Tileset& tileset, std::int32_t start, std::int32_t unit)
 {
-    std::vector<EditorFrame> frames;
-    std::int32_t tile = start;
+    constexpr std::int64_t longest = std::numeric_limits<std::int32_t>::max();
     const std::int32_t count = tileset.get_num_tiles();
-    while (std::int32_t(frames.size()) < count) {
+    std::vector<EditorFrame> frames;
+    std::vector<bool> seen(std::size_t(count), false);
+    std::int32_t tile = start;
+    while (true) {
         const Tile& t = tileset.get_tile(tile);
+        const std::int32_t next = t.get_next_tile();
+        const bool moves_on = t.is_animated() && t.get_delay() > 0 && next >= 0 && next < count;
+        if (!moves_on) {
+            if (tile == start) return {};
+            frames.push_back({tile, std::int32_t(longest)});
+            return frames;
+        }
         const std::int64_t duration = std::int64_t(t.get_delay()) * unit;
-        if (!t.is_animated() || duration < 1 || duration > std::numeric_limits<std::int32_t>::max()) return {};
+        if (duration > longest) return {};
         frames.push_back({tile, std::int32_t(duration)});
-        tile = t.get_next_tile();
-        if (tile < 0 || tile >= count) return {};
-        if (tile == start) return frames;
+        seen[std::size_t(tile)] = true;
+        if (next == start) return frames;
+        if (seen[std::size_t(next)]) return {};
+        tile = next;
     }
-    return {};
 }
 
 }  // namespace
