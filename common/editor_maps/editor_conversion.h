@@ -21,6 +21,19 @@ class Tileset;
 // The deepest nesting of groups read; deeper files are refused rather than followed without bound.
 constexpr int editor_max_group_depth = 64;
 
+// The cells the layers and chunks of one map file announce, counted before any of them is allocated: at most
+// 4096 a side and 2^26 in all (four layers of 4096 x 4096), so that a small file cannot claim gigabytes.
+class CellBudget
+{
+public:
+    // Counts width x height more cells of what (a phrase naming the layer or chunk); false with error set
+    // when a side or the total is beyond the bounds.
+    [[nodiscard]] bool claim(std::int64_t width, std::int64_t height, const std::string& what, std::string& error);
+
+private:
+    std::uint64_t cells_ = 0;
+};
+
 // Map and tileset to documents. The tileset names its sheet image_source; the map names its tileset
 // tileset_source, or embeds it when that is empty. False with error set when the files cannot hold them.
 [[nodiscard]] bool tileset_to_editor(const Tileset& tileset, const EditorOptions& options,

@@ -313,3 +313,20 @@ std::string text_display(std::string_view text)
         if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
     return display;
 }
+
+bool CellBudget::claim(std::int64_t width, std::int64_t height, const std::string& what, std::string& error)
+{
+    constexpr std::int64_t max_side = 4096;
+    constexpr std::uint64_t max_cells = std::uint64_t(1) << 26;
+    if (width < 0 || height < 0 || width > max_side || height > max_side) {
+        error = what + " is " + std::to_string(width) + " x " + std::to_string(height) +
+                " cells: a map layer has at most 4096 a side";
+        return false;
+    }
+    cells_ += std::uint64_t(width) * std::uint64_t(height);
+    if (cells_ > max_cells) {
+        error = "the map's layers hold more cells than the library reads (2^26)";
+        return false;
+    }
+    return true;
+}

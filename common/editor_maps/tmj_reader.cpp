@@ -11,9 +11,6 @@ using nlohmann::json;
 
 namespace {
 
-// The most cells of all layers and chunks one map file may announce, as for XML.
-constexpr std::uint64_t max_document_cells = std::uint64_t(1) << 26;
-constexpr std::int64_t max_side = 4096;
 
 const json* member(const json& node, const char* name)
 {
@@ -146,7 +143,7 @@ void read_tileset_body(const json& node, EditorTileset& tileset)
 struct Reader
 {
     std::string& error;
-    std::uint64_t cells = 0;
+    CellBudget budget;
 
     bool fail(std::string message)
     {
@@ -156,12 +153,7 @@ struct Reader
 
     bool claim(std::int64_t width, std::int64_t height, const std::string& what)
     {
-        if (width < 0 || height < 0 || width > max_side || height > max_side)
-            return fail(what + " is " + std::to_string(width) + " x " + std::to_string(height) +
-                        " cells: a map layer has at most 4096 a side");
-        cells += std::uint64_t(width) * std::uint64_t(height);
-        if (cells > max_document_cells) return fail("the map's layers hold more cells than the library reads (2^26)");
-        return true;
+        return budget.claim(width, height, what, error);
     }
 
     // Layer data: an array of ids, or a base64 string in the layer's encoding and compression.
@@ -304,7 +296,7 @@ bool read_tmj_document(const std::string& path, FileProvider& provider, EditorMa
         }
         result.tilesets.push_back(std::move(tileset));
     }
-    Reader reader{error};
+    Reader reader{error, {}};
     if (!reader.layers(node, result.infinite, 0, result.layers)) {
         error = path + ": " + error;
         return false;

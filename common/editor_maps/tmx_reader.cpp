@@ -10,14 +10,11 @@
 
 namespace {
 
-// The most cells of all layers and chunks one map file may announce: four layers of 4096 x 4096.
-constexpr std::uint64_t max_document_cells = std::uint64_t(1) << 26;
-constexpr std::int32_t max_side = 4096;
 
 struct Reader
 {
     std::string& error;
-    std::uint64_t cells = 0;
+    CellBudget budget;
 
     bool fail(std::string message)
     {
@@ -25,15 +22,9 @@ struct Reader
         return false;
     }
 
-    // Claims count more cells of the document before they are allocated.
     bool claim(std::int64_t width, std::int64_t height, const std::string& what)
     {
-        if (width < 0 || height < 0 || width > max_side || height > max_side)
-            return fail(what + " is " + std::to_string(width) + " x " + std::to_string(height) +
-                        " cells: a map layer has at most 4096 a side");
-        cells += std::uint64_t(width) * std::uint64_t(height);
-        if (cells > max_document_cells) return fail("the map's layers hold more cells than the library reads (2^26)");
-        return true;
+        return budget.claim(width, height, what, error);
     }
 };
 
@@ -279,7 +270,7 @@ bool read_tmx_document(const std::string& path, FileProvider& provider, EditorMa
         }
         result.tilesets.push_back(std::move(tileset));
     }
-    Reader reader{error};
+    Reader reader{error, {}};
     if (!read_layers(node, result.infinite, 0, result.layers, reader)) {
         error = path + ": " + error;
         return false;
