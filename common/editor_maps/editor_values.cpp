@@ -1,6 +1,6 @@
 // The pieces the editor's four file formats share: paths, base64, layer data, numbers, whole text files.
 
-#include <zlib.h>
+#include <libdeflate.h>
 #include <zstd.h>
 
 #include <charconv>
@@ -59,29 +59,17 @@ int base64_value(char c)
 
 bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
-// Inflates zlib or gzip data (windowBits 15 + 32 tells them apart) into exactly out.size() bytes; false when
-// the data is damaged, ends early or holds more. The output never grows beyond out.
-bool inflate_bounded(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out)
+// Inflates zlib or gzip data into exactly out.size() bytes; false when the data is damaged, ends early or
+// would expand to more. libdeflate never writes beyond out.
+bool inflate_bounded(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out, bool gzip)
 {
-    z_stream z{};
-    if (inflateInit2(&z, 15 + 32) != Z_OK) return false;
-    z.next_in = const_cast<Bytef*>(in.data());
-    z.avail_in = static_cast<uInt>(in.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    const int result = inflate(&z, Z_FINISH);
-    bool ok = false;
-    if (result == Z_STREAM_END) {
-        ok = z.avail_out == 0;
-    } else if ((result == Z_BUF_ERROR || result == Z_OK) && z.avail_out == 0) {
-        // The layer is full: only the end of the stream may follow.
-        std::uint8_t probe = 0;
-        z.next_out = &probe;
-        z.avail_out = 1;
-        ok = inflate(&z, Z_FINISH) == Z_STREAM_END && z.avail_out == 1;
-    }
-    inflateEnd(&z);
-    return ok;
+    std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> d(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    if (!d) return false;
+    const libdeflate_result result =
+        gzip ? libdeflate_gzip_decompress(d.get(), in.data(), in.size(), out.data(), out.size(), nullptr)
+             : libdeflate_zlib_decompress(d.get(), in.data(), in.size(), out.data(), out.size(), nullptr);
+    return result == LIBDEFLATE_SUCCESS;
 }
 
 // The same for zstd frames.
@@ -221,7 +209,7 @@ bool decode_layer_data(std::string_view text, std::string_view encoding, std::st
         bytes.resize(std::size_t(count * 4));
         bool inflated = false;
         if (compression == "zlib" || compression == "gzip")
-            inflated = inflate_bounded(packed, bytes);
+            inflated = inflate_bounded(packed, bytes, compression == "gzip");
         else if (compression == "zstd")
             inflated = zstd_bounded(packed, bytes);
         else {
@@ -266,10 +254,12 @@ std::string encode_base64_zlib(std::span<const std::uint32_t> gids)
     std::vector<std::uint8_t> bytes(gids.size() * 4);
     for (std::size_t i = 0; i < gids.size(); ++i)
         for (int b = 0; b < 4; ++b) bytes[4 * i + std::size_t(b)] = std::uint8_t(gids[i] >> (8 * b));
-    uLongf size = compressBound(uLong(bytes.size()));
-    std::vector<std::uint8_t> packed(size);
-    if (compress2(packed.data(), &size, bytes.data(), uLong(bytes.size()), 6) != Z_OK) return {};
-    packed.resize(size);
+    // Level 6, as the editor's own default, at libdeflate's speed.
+    std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> c(libdeflate_alloc_compressor(6),
+                                                                                   libdeflate_free_compressor);
+    if (!c) return {};
+    std::vector<std::uint8_t> packed(libdeflate_zlib_compress_bound(c.get(), bytes.size()));
+    packed.resize(libdeflate_zlib_compress(c.get(), bytes.data(), bytes.size(), packed.data(), packed.size()));
     return encode_base64(packed);
 }
 
