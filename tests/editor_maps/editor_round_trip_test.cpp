@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "editor_maps/editor_files.h"
+#include "editor_maps/editor_fixtures.h"
 #include "editor_maps/generated_maps.h"
 #include "files/stdio_file_provider.h"
 #include "maps/map.h"
@@ -106,6 +107,69 @@ TEST(EditorRoundTrip, SurvivesTheEditorSavingTheFilesAgain)
             ASSERT_TRUE(load(back, path, default_file_provider, {}, &report)) << report.error;
             ASSERT_TRUE(back.save((folder.path() / "second.rmp").string(), default_file_provider));
             ASSERT_EQ(bytes_of(folder.path() / "second.rmp"), first);
+        }
+    }
+}
+
+namespace {
+
+// The data element of a chunked layer: the ids of one chunk at (x, y) in the form of data_element.
+std::string chunked(const std::vector<std::uint32_t>& gids, const std::string& form, std::int32_t x, std::int32_t y,
+                    std::int32_t width, std::int32_t height)
+{
+    const std::string data = data_element(gids, form);
+    const std::size_t open_end = data.find('>') + 1, close = data.rfind("</data>");
+    return data.substr(0, open_end) + "<chunk x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+           "\" width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\">" +
+           data.substr(open_end, close - open_end) + "</chunk></data>";
+}
+
+}  // namespace
+
+TEST(EditorRoundTrip, MapsTheEditorSavedImportAsTheirSource)
+{
+    if (!have_editor()) GTEST_SKIP() << "the editor (Debian package tiled) is not installed";
+    TestFolder folder;
+    const std::string at = folder.path().string() + "/";
+    add_sheet(default_file_provider, at + "sheet.png");
+    std::filesystem::create_directory(folder.path() / "art");
+    add_tile_picture(default_file_provider, at + "art/single.png", 7);
+    add_text(default_file_provider, at + "art/more.tsx", R"(<?xml version="1.0" encoding="UTF-8"?>
+<tileset version="1.8" name="more" tilewidth="2" tileheight="2" tilecount="1" columns="0">
+ <tile id="3"><image width="2" height="2" source="single.png"/></tile>
+</tileset>
+)");
+    const std::uint32_t h = gid_flip_horizontal, v = gid_flip_vertical, d = gid_flip_diagonal;
+    // Two tilesets, turned tiles, an empty cell, an entity; finite and infinite, in three encodings.
+    const std::vector<std::uint32_t> cells = {1, 2 | h, 3 | v, 4 | d, 8, 0};
+    for (const char* form : {"csv", "zlib", "zstd"}) {
+        for (const bool infinite : {false, true}) {
+            SCOPED_TRACE(testing::Message() << form << (infinite ? " infinite" : ""));
+            const std::string data = infinite ? chunked(cells, form, -3, 5, 3, 2) : data_element(cells, form);
+            std::string tmx = map_text(" <tileset firstgid=\"5\" source=\"art/more.tsx\"/>\n <layer id=\"1\" name=\"ground\" width=\"3\" height=\"2\">" +
+                                       data + "</layer>\n <objectgroup id=\"2\" name=\"o\"><object id=\"1\" type=\"kind_three_entity\" x=\"2\" y=\"12\"><point/></object></objectgroup>");
+            if (infinite) tmx.replace(tmx.find("infinite=\"0\""), 12, "infinite=\"1\"");
+            add_text(default_file_provider, at + "made.tmx", tmx);
+            ASSERT_TRUE(run_editor("--export-map " + at + "made.tmx " + at + "saved.tmx"));
+            ASSERT_TRUE(run_editor("--export-map json " + at + "made.tmx " + at + "saved.tmj"));
+            Map made;
+            EditorReport report;
+            ASSERT_TRUE(load_tmx(made, at + "made.tmx", default_file_provider, {}, &report)) << report.error;
+            ASSERT_EQ(made.get_num_layers(), 1);
+            EXPECT_EQ(made.get_layer(0).get_width(), 3);
+            EXPECT_EQ(made.get_tileset().get_num_tiles(), 9);  // 4 + 1, 3 turned, 1 empty
+            ASSERT_EQ(made.get_num_entities(), 1);
+            EXPECT_EQ(made.get_entity(0).get_y(), infinite ? 2 : 12);
+            ASSERT_TRUE(made.save(at + "made.rmp", default_file_provider));
+            for (const std::string saved : {"saved.tmx", "saved.tmj"}) {
+                SCOPED_TRACE(saved);
+                Map back;
+                const bool read = saved.ends_with(".tmx") ? load_tmx(back, at + saved, default_file_provider, {}, &report)
+                                                          : load_tmj(back, at + saved, default_file_provider, {}, &report);
+                ASSERT_TRUE(read) << report.error;
+                ASSERT_TRUE(back.save(at + "back.rmp", default_file_provider));
+                EXPECT_EQ(bytes_of(at + "back.rmp"), bytes_of(at + "made.rmp"));
+            }
         }
     }
 }
