@@ -95,6 +95,13 @@ inline std::string data_element(const std::vector<std::uint32_t>& gids, const st
     return "<data encoding=\"base64\"" + compression + ">\n   " + encode_base64(packed) + "\n  </data>";
 }
 
+// A collection of one picture, single.png beside it, as tile 3: an external tileset.
+inline const char* const collection_tileset = R"(<?xml version="1.0" encoding="UTF-8"?>
+<tileset version="1.8" name="more" tilewidth="2" tileheight="2" tilecount="1" columns="0">
+ <tile id="3"><image width="2" height="2" source="single.png"/></tile>
+</tileset>
+)";
+
 inline const char* const sheet_tileset =
     R"(<tileset firstgid="1" name="sheet" tilewidth="2" tileheight="2" spacing="1" margin="1" tilecount="4" columns="2">
   <image source="sheet.png" width="7" height="7"/>

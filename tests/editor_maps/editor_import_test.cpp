@@ -45,11 +45,7 @@ TEST(EditorImport, TilesetsMergeTurnedTilesAndEmptyCellsBecomeTilesOfTheirOwn)
     add_sheet(files, "art/sheet.png");
     add_tile_picture(files, "art/single.png", 7);
     // An external tileset in another folder, its picture named from its own folder.
-    add_text(files, "art/more.tsx", R"(<?xml version="1.0" encoding="UTF-8"?>
-<tileset version="1.8" name="more" tilewidth="2" tileheight="2" tilecount="1" columns="0">
- <tile id="3"><image width="2" height="2" source="single.png"/></tile>
-</tileset>
-)");
+    add_text(files, "art/more.tsx", collection_tileset);
     const std::uint32_t h = gid_flip_horizontal, v = gid_flip_vertical, d = gid_flip_diagonal;
     const std::vector<std::uint32_t> lower = {1, 2 | h, 3 | v, 4 | d, 8, 0};
     const std::vector<std::uint32_t> upper = {2 | h, 8 | h | v | d, 0, 0, 0, 1};

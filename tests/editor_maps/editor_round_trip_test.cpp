@@ -134,11 +134,7 @@ TEST(EditorRoundTrip, MapsTheEditorSavedImportAsTheirSource)
     add_sheet(default_file_provider, at + "sheet.png");
     std::filesystem::create_directory(folder.path() / "art");
     add_tile_picture(default_file_provider, at + "art/single.png", 7);
-    add_text(default_file_provider, at + "art/more.tsx", R"(<?xml version="1.0" encoding="UTF-8"?>
-<tileset version="1.8" name="more" tilewidth="2" tileheight="2" tilecount="1" columns="0">
- <tile id="3"><image width="2" height="2" source="single.png"/></tile>
-</tileset>
-)");
+    add_text(default_file_provider, at + "art/more.tsx", collection_tileset);
     const std::uint32_t h = gid_flip_horizontal, v = gid_flip_vertical, d = gid_flip_diagonal;
     // Two tilesets, turned tiles, an empty cell, an entity; finite and infinite, in three encodings.
     const std::vector<std::uint32_t> cells = {1, 2 | h, 3 | v, 4 | d, 8, 0};
