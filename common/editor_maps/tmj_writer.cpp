@@ -80,6 +80,11 @@ ordered_json tileset_json(const EditorTileset& tileset)
     return node;
 }
 
+// Stands for a layer's ids in the document until it is text. No text of the document holds it: every text
+// the conversion writes is printable ASCII, and this one is not.
+const char* const data_placeholder = "\u00a0ids\u00a0";
+const std::string_view data_placeholder_text = "\"\\u00a0ids\\u00a0\"";
+
 // Control characters and bytes above 0x7F are escaped, so that a strict parser reads every string.
 std::string text_of(const ordered_json& node)
 {
@@ -112,7 +117,8 @@ std::string write_tmj_document(const EditorMap& map)
                 node["compression"] = "zlib";
                 node["data"] = encode_base64_zlib(layer.gids);
             } else {
-                node["data"] = layer.gids;
+                // Written into the text afterwards: a JSON array of millions of numbers is slow to build.
+                node["data"] = data_placeholder;
             }
         } else {
             node["type"] = "objectgroup";
@@ -154,7 +160,23 @@ std::string write_tmj_document(const EditorMap& map)
                          {"version", "1.8"},
                          {"width", map.width}};
     write_properties(node, map.properties);
-    return text_of(node);
+    const std::string text = text_of(node);
+    // Each placeholder, in layer order, becomes its layer's ids.
+    std::string result;
+    result.reserve(text.size());
+    std::size_t from = 0;
+    for (const EditorLayer& layer : map.layers) {
+        if (layer.kind != EditorLayerKind::Tiles || layer.zlib) continue;
+        const std::size_t at = text.find(data_placeholder_text, from);
+        if (at == std::string::npos) break;
+        result.append(text, from, at - from);
+        result += '[';
+        result += encode_csv(layer.gids, layer.width);
+        result += ']';
+        from = at + data_placeholder_text.size();
+    }
+    result.append(text, from, std::string::npos);
+    return result;
 }
 
 bool save_tmj(const Map& map, const std::string& path, FileProvider& provider, const EditorOptions& options,
