@@ -3,6 +3,7 @@
 #include <libdeflate.h>
 #include <zstd.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -46,16 +47,6 @@ std::string stem_of(const std::string& path)
 namespace {
 
 constexpr char base64_alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int base64_value(char c)
-{
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
 
 bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
@@ -126,26 +117,39 @@ std::string encode_base64(std::span<const std::uint8_t> bytes)
 
 bool decode_base64(std::string_view text, std::vector<std::uint8_t>& bytes)
 {
-    bytes.clear();
-    bytes.reserve(text.size() / 4 * 3);
+    // The value of each character: 0..63, or one of these.
+    static constexpr std::int8_t invalid = -1, space = -2, pad = -3;
+    static const auto values = [] {
+        std::array<std::int8_t, 256> table{};
+        table.fill(invalid);
+        for (int i = 0; i < 64; ++i) table[std::uint8_t(base64_alphabet[i])] = std::int8_t(i);
+        for (char c : {' ', '\n', '\r', '\t'}) table[std::uint8_t(c)] = space;
+        table[std::uint8_t('=')] = pad;
+        return table;
+    }();
+    std::vector<std::uint8_t> out(text.size() / 4 * 3 + 3);
+    std::size_t size = 0;
     std::uint32_t bits = 0;
     int held = 0;
     bool ended = false;
     for (char c : text) {
-        if (is_space(c)) continue;
-        if (c == '=') {
+        const std::int8_t value = values[std::uint8_t(c)];
+        if (value >= 0) {
+            if (ended) return false;
+            bits = bits << 6 | std::uint32_t(value);
+            held += 6;
+            if (held >= 8) {
+                held -= 8;
+                out[size++] = std::uint8_t(bits >> held);
+            }
+        } else if (value == pad) {
             ended = true;
-            continue;
-        }
-        const int value = base64_value(c);
-        if (value < 0 || ended) return false;
-        bits = bits << 6 | std::uint32_t(value);
-        held += 6;
-        if (held >= 8) {
-            held -= 8;
-            bytes.push_back(std::uint8_t(bits >> held));
+        } else if (value == invalid) {
+            return false;
         }
     }
+    out.resize(size);
+    bytes = std::move(out);
     return true;
 }
 
