@@ -1,6 +1,7 @@
 // Saving maps and tilesets as the editor's files: the sheet first, the tileset second, the map last.
 
 #include "editor_maps/editor_conversion.h"
+#include "files/memory_file_provider.h"
 #include "files/whole_file.h"
 #include "images/rgba_image.h"
 #include "maps/map.h"
@@ -13,17 +14,6 @@ bool fail(EditorReport* report, std::string message)
     return false;
 }
 
-bool write_text(const std::string& path, FileProvider& provider, const std::string& text, EditorReport* report)
-{
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    switch (write_whole_file(path, provider, {bytes, text.size()})) {
-        case WriteResult::Written: return true;
-        case WriteResult::NotOpened: return fail(report, path + ": cannot be opened for writing");
-        case WriteResult::NotWritten: break;
-    }
-    return fail(report, path + ": writing it failed");
-}
-
 // The name of a file beside path with another extension ("maps/town.tmx" gives "maps/town.png").
 std::string beside(const std::string& path, const std::string& extension)
 {
@@ -32,36 +22,70 @@ std::string beside(const std::string& path, const std::string& extension)
 
 }  // namespace
 
-bool save_editor_map(const Map& map, const std::string& path,
-                     const std::string& tileset_extension, FileProvider& provider, const EditorOptions& options,
-                     EditorReport* report, MapTextWriter write_map, TilesetTextWriter write_tileset)
+namespace {
+
+// The sheet as PNG bytes, encoded before any file is written.
+bool encode_sheet(const RgbaImage& sheet, std::vector<std::uint8_t>& bytes)
+{
+    MemoryFileProvider memory;
+    if (!sheet.save("sheet.png", memory)) return false;
+    bytes = *memory.find("sheet.png");
+    return true;
+}
+
+bool write_bytes(const std::string& path, FileProvider& provider, std::span<const std::uint8_t> bytes,
+                 EditorReport* report)
+{
+    switch (write_whole_file(path, provider, bytes)) {
+        case WriteResult::Written: return true;
+        case WriteResult::NotOpened: return fail(report, path + ": cannot be opened for writing");
+        case WriteResult::NotWritten: break;
+    }
+    return fail(report, path + ": writing it failed");
+}
+
+bool write_text(const std::string& path, FileProvider& provider, const std::string& text, EditorReport* report)
+{
+    return write_bytes(path, provider, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, report);
+}
+
+}  // namespace
+
+// Everything is converted and encoded before the first file is written, so that a refusal writes nothing;
+// a failed write leaves that file and those after it as they were.
+bool save_editor_map(const Map& map, const std::string& path, const std::string& tileset_extension,
+                     FileProvider& provider, const EditorOptions& options, EditorReport* report,
+                     MapTextWriter write_map, TilesetTextWriter write_tileset)
 {
     const std::string name = stem_of(path);
-    const std::string tileset_path = beside(path, tileset_extension);
-    const std::string sheet_path = beside(path, ".png");
     EditorMap document;
     RgbaImage sheet;
     std::string error;
     if (!map_to_editor(map, options, name, options.embed_tileset ? std::string() : name + tileset_extension,
                        name + ".png", document, sheet, error))
         return fail(report, error);
-    if (!sheet.save(sheet_path, provider)) return fail(report, sheet_path + ": the tile sheet could not be written");
-    if (!options.embed_tileset && !write_text(tileset_path, provider, write_tileset(document.tilesets[0]), report))
+    std::vector<std::uint8_t> png;
+    if (!encode_sheet(sheet, png)) return fail(report, path + ": the tile sheet could not be encoded");
+    const std::string tileset_text = options.embed_tileset ? std::string() : write_tileset(document.tilesets[0]);
+    const std::string map_text = write_map(document);
+    if (!write_bytes(beside(path, ".png"), provider, png, report)) return false;
+    if (!options.embed_tileset && !write_text(beside(path, tileset_extension), provider, tileset_text, report))
         return false;
-    return write_text(path, provider, write_map(document), report);
+    return write_text(path, provider, map_text, report);
 }
 
 bool save_editor_tileset(const Tileset& tileset, const std::string& path, FileProvider& provider,
                          const EditorOptions& options, EditorReport* report, TilesetTextWriter write_tileset)
 {
-    const std::string sheet_path = beside(path, ".png");
     EditorTileset document;
     RgbaImage sheet;
     std::string error;
     if (!tileset_to_editor(tileset, options, stem_of(path), stem_of(path) + ".png", document, sheet, error))
         return fail(report, error);
-    if (!sheet.save(sheet_path, provider)) return fail(report, sheet_path + ": the tile sheet could not be written");
-    return write_text(path, provider, write_tileset(document), report);
+    std::vector<std::uint8_t> png;
+    if (!encode_sheet(sheet, png)) return fail(report, path + ": the tile sheet could not be encoded");
+    const std::string text = write_tileset(document);
+    return write_bytes(beside(path, ".png"), provider, png, report) && write_text(path, provider, text, report);
 }
 
 bool read_external_tileset(const std::string& folder, EditorTileset& tileset, FileProvider& provider,

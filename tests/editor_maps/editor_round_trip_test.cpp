@@ -11,6 +11,7 @@
 #include "editor_maps/editor_files.h"
 #include "editor_maps/editor_fixtures.h"
 #include "editor_maps/generated_maps.h"
+#include "files/memory_file_provider.h"
 #include "files/stdio_file_provider.h"
 #include "maps/map.h"
 #include "test_folder.h"
@@ -168,4 +169,34 @@ TEST(EditorRoundTrip, MapsTheEditorSavedImportAsTheirSource)
             }
         }
     }
+}
+
+TEST(EditorRoundTrip, SavesRefuseWhatTheFilesCannotHoldAndReportFailedWrites)
+{
+    MemoryFileProvider files;
+    MapGenerator generator(3);
+    const Map map = generator.map();
+    EditorReport report;
+    // Options the files cannot follow are refused before anything is written.
+    EditorOptions no_columns;
+    no_columns.sheet_columns = 0;
+    EditorOptions no_unit;
+    no_unit.delay_unit_ms = 0;
+    for (const EditorOptions& options : {no_columns, no_unit}) {
+        EXPECT_FALSE(save_tmx(map, "m.tmx", files, options, &report));
+        EXPECT_FALSE(save_tsx(map.get_tileset(), "t.tsx", files, options, &report));
+        EXPECT_NE(report.error.find("at least"), std::string::npos) << report.error;
+        EXPECT_TRUE(files.names().empty());
+    }
+    for (const std::int64_t limit : {std::int64_t(0), std::int64_t(100)}) {
+        SCOPED_TRACE(limit);
+        files.set_write_faults({limit, false});
+        EXPECT_FALSE(save_tmx(map, "m.tmx", files, {}, &report));
+        EXPECT_NE(report.error.find("writing it failed"), std::string::npos) << report.error;
+        EXPECT_EQ(files.find("m.tmx"), nullptr);
+    }
+    files.set_write_faults({-1, true});
+    EXPECT_FALSE(save_tsj(map.get_tileset(), "t.tsj", files, {}, &report));
+    files.set_write_faults({});
+    EXPECT_TRUE(save_tsj(map.get_tileset(), "t.tsj", files, {}, &report)) << report.error;
 }
