@@ -174,3 +174,56 @@ TEST(EditorImport, FilesThatCannotBecomeMapsAreRefusedWithOneMessage)
         EXPECT_EQ(map.get_first_text(), "unchanged");
     }
 }
+
+TEST(EditorImport, HostileFilesOfBothFormsFailWithinBoundedMemory)
+{
+    // An infinite map whose two chunks lie far apart, in XML; the JSON form's own faults.
+    std::string far = map_text("<layer id=\"1\" name=\"l\" width=\"2\" height=\"1\"><data encoding=\"csv\">"
+                               "<chunk x=\"-2000000000\" y=\"0\" width=\"1\" height=\"1\">1</chunk>"
+                               "<chunk x=\"2000000000\" y=\"0\" width=\"1\" height=\"1\">2</chunk></data></layer>");
+    far.replace(far.find("infinite=\"0\""), 12, "infinite=\"1\"");
+    const std::string tileset = R"({"firstgid":1,"name":"s","tilewidth":2,"tileheight":2,"tilecount":4,"columns":2,)"
+                                R"("image":"sheet.png","imagewidth":7,"imageheight":7,"margin":1,"spacing":1})";
+    const auto tmj = [&](const std::string& layers, const std::string& extra = "") {
+        return R"({"type":"map","orientation":"orthogonal","width":3,"height":2,"tilewidth":2,"tileheight":2,)" +
+               extra + R"("tilesets":[)" + tileset + R"(],"layers":[)" + layers + "]}";
+    };
+    std::string deep = R"({"type":"tilelayer","name":"x","width":1,"height":1,"data":[1]})";
+    for (int i = 0; i < 80; ++i) deep = R"({"type":"group","name":"g","layers":[)" + deep + "]}";
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"m.tmx", far, "more than 4096 a side"},
+        {"m.tmj", tmj(R"({"type":"tilelayer","name":"l","width":100000,"height":100000,"data":[1]})"), "at most 4096 a side"},
+        {"m.tmj", tmj(R"({"type":"tilelayer","name":"l","width":3,"height":2,"data":[1,2]})"), "one id for each cell"},
+        {"m.tmj", tmj(R"({"type":"tilelayer","name":"l","width":3,"height":2,"data":"AAAA","encoding":"base64","compression":"zstd"})"),
+         "zstd layer data is damaged"},
+        {"m.tmj", tmj(R"({"type":"tilelayer","name":"l","width":3,"height":2,"data":[1,1,1,1,1,4000]})"), "tile id 4000"},
+        {"m.tmj", tmj(deep), "nested deeper"},
+        {"m.tmj", tmj("", R"("infinite":true,)"), ""},
+        {"m.tmj", "[1, 2", "not well-formed JSON"},
+        {"m.tmj", R"({"type":"tileset"})", "not a map of the editor"},
+    };
+    for (const auto& [name, text, message] : cases) {
+        SCOPED_TRACE(message);
+        MemoryFileProvider files;
+        add_sheet(files, "sheet.png");
+        add_text(files, name, text);
+        Map map;
+        map.set_first_text("unchanged");
+        EditorReport report;
+        const bool json = std::string(name).ends_with(".tmj");
+        const bool loaded = json ? load_tmj(map, name, files, {}, &report) : load_tmx(map, name, files, {}, &report);
+        if (message.empty()) {
+            // An infinite map without layers reads as a map without layers.
+            EXPECT_TRUE(loaded) << report.error;
+            continue;
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_NE(report.error.find(message), std::string::npos) << report.error;
+        EXPECT_EQ(map.get_first_text(), "unchanged");
+    }
+}
