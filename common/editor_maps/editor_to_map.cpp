@@ -15,6 +15,16 @@ namespace {
 
 // The largest tileset and layer side the library's files hold.
 constexpr std::int64_t max_tiles = 65535;
+// The largest tile read: a side the .rts file holds, and at most 2^24 pixels, so that a small file that
+// claims huge tiles cannot make a tile of its own (an empty cell's, a turned one's) take gigabytes.
+constexpr std::int64_t max_tile_side = 65535;
+constexpr std::int64_t max_tile_pixels = std::int64_t(1) << 24;
+
+bool tile_size_readable(std::int64_t width, std::int64_t height)
+{
+    return width >= 1 && height >= 1 && width <= max_tile_side && height <= max_tile_side &&
+           width * height <= max_tile_pixels;
+}
 constexpr std::int32_t max_layer_side = 4096;
 
 const EditorProperty* find_property(const EditorProperties& properties, std::string_view name)
@@ -347,6 +357,7 @@ struct Conversion
             empty_tile = tileset.get_num_tiles();
             tileset.append_tiles(1);
             RgbaImage& image = tileset.get_tile(empty_tile).get_image();
+            if (image.pixels() == nullptr) return empty_tile;  // no memory: stays as it was made
             std::fill(image.pixels(), image.pixels() + std::size_t(image.width()) * std::size_t(image.height()), Rgba{});
         }
         return empty_tile;
@@ -386,8 +397,10 @@ bool flatten(const std::vector<EditorLayer>& layers, int depth, bool visible, do
 bool editor_to_tileset(const EditorTileset& document, FileProvider& provider, const EditorOptions& options,
                        EditorReport& report, Tileset& tileset)
 {
-    if (document.tile_width < 1 || document.tile_height < 1)
-        return fail(report, "the tileset's tiles have no size");
+    if (!tile_size_readable(document.tile_width, document.tile_height))
+        return fail(report, "the tileset's tiles are " + std::to_string(document.tile_width) + " x " +
+                                std::to_string(document.tile_height) +
+                                " pixels: tiles have 1 to 65535 pixels a side and at most 2^24 in all");
     if (options.delay_unit_ms < 1) return fail(report, "the delay unit must be at least 1 ms");
     Tileset result;
     result.set_tile_size(document.tile_width, document.tile_height, false);
@@ -402,7 +415,10 @@ bool editor_to_map(const EditorMap& document, FileProvider& provider, const Edit
 {
     if (document.orientation != "orthogonal")
         return fail(report, "a map of " + document.orientation + " orientation cannot become a map: only orthogonal maps can");
-    if (document.tile_width < 1 || document.tile_height < 1) return fail(report, "the map's tiles have no size");
+    if (!tile_size_readable(document.tile_width, document.tile_height))
+        return fail(report, "the map's tiles are " + std::to_string(document.tile_width) + " x " +
+                                std::to_string(document.tile_height) +
+                                " pixels: tiles have 1 to 65535 pixels a side and at most 2^24 in all");
     if (options.delay_unit_ms < 1) return fail(report, "the delay unit must be at least 1 ms");
     Conversion c{document, provider, options, report, {}, {}, {}, -1, 0, 0};
     c.tileset.set_tile_size(document.tile_width, document.tile_height, false);

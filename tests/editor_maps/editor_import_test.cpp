@@ -197,6 +197,9 @@ TEST(EditorImport, HostileFilesOfBothFormsFailWithinBoundedMemory)
         std::string message;
     } cases[] = {
         {"m.tmx", far, "more than 4096 a side"},
+        {"m.tmx", "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"60000\" tileheight=\"60000\">"
+                  "<layer name=\"l\" width=\"1\" height=\"1\"><data encoding=\"csv\">0</data></layer></map>",
+         "at most 2^24 in all"},
         {"m.tmj", tmj(R"({"type":"tilelayer","name":"l","width":100000,"height":100000,"data":[1]})"), "at most 4096 a side"},
         {"m.tmj", tmj(R"({"type":"tilelayer","name":"l","width":3,"height":2,"data":[1,2]})"), "one id for each cell"},
         {"m.tmj", tmj(R"({"type":"tilelayer","name":"l","width":3,"height":2,"data":"AAAA","encoding":"base64","compression":"zstd"})"),
