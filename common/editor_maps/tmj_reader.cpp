@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
+#include <cstring>
 #include <limits>
 
 #include "editor_maps/editor_conversion.h"
@@ -140,10 +142,16 @@ void read_tileset_body(const json& node, EditorTileset& tileset)
     }
 }
 
+// The key of the object that stands in the parsed document for an array of ids taken out of the text
+// (see take_id_arrays), and the arrays.
+const std::string id_array_key(1, '\0');
+using IdArrays = std::vector<std::vector<std::uint32_t>>;
+
 struct Reader
 {
     std::string& error;
     CellBudget budget;
+    IdArrays* arrays;
 
     bool fail(std::string message)
     {
@@ -166,6 +174,14 @@ struct Reader
         if (value->is_string())
             return decode_layer_data(value->get_ref<const std::string&>(), text(layer, "encoding"),
                                      text(layer, "compression"), count, gids, error);
+        if (value->is_object() && value->contains(id_array_key) && arrays) {
+            const json& taken = (*value)[id_array_key];
+            const std::int64_t index = taken.is_number_unsigned() ? std::int64_t(taken.get<std::uint64_t>()) : -1;
+            if (index < 0 || std::uint64_t(index) >= arrays->size() || (*arrays)[std::size_t(index)].size() != count)
+                return fail("the layer data does not hold one id for each cell of the layer");
+            gids = std::move((*arrays)[std::size_t(index)]);
+            return true;
+        }
         if (!value->is_array() || value->size() != count)
             return fail("the layer data does not hold one id for each cell of the layer");
         std::vector<std::uint32_t> ids;
@@ -234,13 +250,80 @@ struct Reader
     }
 };
 
-bool parse(const std::string& path, FileProvider& provider, json& document, std::string& error)
+// Takes every array of plain whole numbers that is the value of a key "data" out of text, into arrays, and
+// puts {"\u0000": index} in its place: a JSON document of millions of numbers is slow to build, a vector of
+// them is not. Strings are skipped as they are (their escapes included), so only keys count; an array of
+// anything else stays in the text for the parser.
+std::string take_id_arrays(const std::string& text, IdArrays& arrays)
+{
+    std::string out;
+    out.reserve(text.size() / 4);
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const char* copied = p;
+    const auto skip_space = [&](const char* q) {
+        while (q < end && (*q == ' ' || *q == '\n' || *q == '\r' || *q == '\t')) ++q;
+        return q;
+    };
+    while (p < end) {
+        if (*p != '"') {
+            ++p;
+            continue;
+        }
+        const char* start = ++p;
+        while (p < end && *p != '"') p += *p == '\\' ? 2 : 1;
+        if (p >= end) break;
+        const bool key_data = p - start == 4 && std::memcmp(start, "data", 4) == 0;
+        ++p;
+        if (!key_data) continue;
+        const char* q = skip_space(p);
+        if (q == end || *q != ':') continue;
+        q = skip_space(q + 1);
+        if (q == end || *q != '[') continue;
+        const char* const open = q;
+        std::vector<std::uint32_t> ids;
+        q = skip_space(q + 1);
+        bool plain = true;
+        if (q < end && *q == ']') {
+            ++q;
+        } else {
+            while (true) {
+                std::uint32_t value = 0;
+                const auto [next, result] = std::from_chars(q, end, value);
+                if (result != std::errc() || next == q) {
+                    plain = false;
+                    break;
+                }
+                ids.push_back(value);
+                q = skip_space(next);
+                if (q < end && *q == ',') {
+                    q = skip_space(q + 1);
+                    continue;
+                }
+                if (q < end && *q == ']') ++q;
+                else plain = false;
+                break;
+            }
+        }
+        if (!plain) continue;  // the parser reads it, or refuses it
+        out.append(copied, open);
+        out += "{\"\\u0000\":" + std::to_string(arrays.size()) + "}";
+        arrays.push_back(std::move(ids));
+        copied = p = q;
+    }
+    out.append(copied, end);
+    return out;
+}
+
+bool parse(const std::string& path, FileProvider& provider, json& document, std::string& error,
+           IdArrays* arrays = nullptr)
 {
     std::string buffer;
     if (!read_text_file(path, provider, buffer)) {
         error = path + ": cannot be opened or read";
         return false;
     }
+    if (arrays) buffer = take_id_arrays(buffer, *arrays);
     document = json::parse(buffer, nullptr, false);
     if (document.is_discarded()) {
         error = path + ": not well-formed JSON";
@@ -269,7 +352,8 @@ bool read_tsj_document(const std::string& path, FileProvider& provider, EditorTi
 bool read_tmj_document(const std::string& path, FileProvider& provider, EditorMap& document, std::string& error)
 {
     json node;
-    if (!parse(path, provider, node, error)) return false;
+    IdArrays arrays;
+    if (!parse(path, provider, node, error, &arrays)) return false;
     if (!node.is_object() || text(node, "type") != "map") {
         error = path + ": not a map of the editor";
         return false;
@@ -296,7 +380,7 @@ bool read_tmj_document(const std::string& path, FileProvider& provider, EditorMa
         }
         result.tilesets.push_back(std::move(tileset));
     }
-    Reader reader{error, {}};
+    Reader reader{error, {}, &arrays};
     if (!reader.layers(node, result.infinite, 0, result.layers)) {
         error = path + ": " + error;
         return false;
