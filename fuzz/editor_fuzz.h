@@ -27,9 +27,10 @@ inline MemoryFileProvider editor_fuzz_files(const std::string& name, const std::
 // A map that loaded, written in both of the editor's forms and read back, must save as the same .rmp.
 inline void check_editor_round_trip(Map& map, MemoryFileProvider& files)
 {
-    if (!map.save("first.rmp", files)) return;
+    if (!map.save("loaded.rmp", files)) return;
+    // The map as an .rmp holds it (positions cut to 16 bits, corners ordered), saved again as the reference.
     Map saved;
-    if (!saved.load("first.rmp", files)) std::abort();
+    if (!saved.load("loaded.rmp", files) || !saved.save("first.rmp", files)) std::abort();
     const bool xml[] = {true, false};
     for (bool form : xml) {
         Map back;

@@ -623,12 +623,8 @@ bool editor_to_map(const EditorMap& document, FileProvider& provider, const Edit
     std::stable_sort(entities.begin(), entities.end(), [](const Placed& a, const Placed& b) { return a.index < b.index; });
     std::stable_sort(areas.begin(), areas.end(), [](const PlacedArea& a, const PlacedArea& b) { return a.index < b.index; });
     for (Placed& placed : entities) result.add_entity(std::move(placed.entity));
-    // Areas keep their corners as the file has them, ordered or not, as a map written by the library had them.
-    for (PlacedArea& placed : areas) {
-        MapArea ordered = placed.area;
-        result.add_area(ordered);
-        result.get_area(result.get_num_areas() - 1) = std::move(placed.area);
-    }
+    // add_area orders the corners, as the .rmp reader does (a rectangle drawn leftwards in the editor).
+    for (PlacedArea& placed : areas) result.add_area(placed.area);
     result.get_tileset() = std::move(c.tileset);
     map = std::move(result);
     return true;
