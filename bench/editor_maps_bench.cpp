@@ -21,7 +21,8 @@ Map editor_bench_map()
     tileset.append_tiles(tiles);
     for (std::int32_t t = 0; t < tiles; ++t) {
         Rgba* pixels = tileset.get_tile(t).get_image().pixels();
-        for (std::int32_t p = 0; p < 256; ++p) pixels[p] = Rgba{std::uint8_t(t), std::uint8_t(t >> 8), std::uint8_t(p), 255};
+        for (std::int32_t p = 0; p < 256; ++p)
+            pixels[p] = Rgba{std::uint8_t(t), std::uint8_t(t >> 8), std::uint8_t(p), 255};
     }
     std::uint32_t state = 12345;
     for (std::int32_t l = 0; l < 4; ++l)
@@ -64,7 +65,8 @@ void BM_EditorSheetSave(benchmark::State& state)
 {
     const Tileset& tileset = bench_map().get_tileset();
     RgbaImage sheet(16 * 16, 256 * 16, nullptr);
-    for (std::int32_t t = 0; t < tileset.get_num_tiles(); ++t) sheet.blit(tileset.get_tile(t).get_image(), (t % 16) * 16, (t / 16) * 16);
+    for (std::int32_t t = 0; t < tileset.get_num_tiles(); ++t)
+        sheet.blit(tileset.get_tile(t).get_image(), (t % 16) * 16, (t / 16) * 16);
     MemoryFileProvider files;
     for (auto _ : state)
         if (!sheet.save("sheet.png", files)) state.SkipWithError("save failed");

@@ -14,7 +14,8 @@
 #include "images/rgba_image.h"
 #include "maps/map.h"
 
-inline MemoryFileProvider editor_fuzz_files(const std::string& name, const std::uint8_t* data, std::size_t size)
+inline MemoryFileProvider editor_fuzz_files(const std::string& name, const std::uint8_t* data,
+                                            std::size_t size)
 {
     MemoryFileProvider files;
     RgbaImage sheet(4, 4, Rgba{10, 20, 30, 255});

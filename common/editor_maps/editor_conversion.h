@@ -28,7 +28,8 @@ class CellBudget
 public:
     // Counts width x height more cells of what (a phrase naming the layer or chunk); false with error set
     // when a side or the total is beyond the bounds.
-    [[nodiscard]] bool claim(std::int64_t width, std::int64_t height, const std::string& what, std::string& error);
+    [[nodiscard]] bool claim(std::int64_t width, std::int64_t height, const std::string& what,
+                             std::string& error);
 
 private:
     std::uint64_t cells_ = 0;
@@ -54,12 +55,12 @@ private:
 // read into it, so that the document holds every tileset; folder is set to the file's folder.
 [[nodiscard]] bool read_tmx_document(const std::string& path, FileProvider& provider, EditorMap& document,
                                      std::string& error);
-[[nodiscard]] bool read_tsx_document(const std::string& path, FileProvider& provider,
-                                     EditorTileset& document, std::string& error);
+[[nodiscard]] bool read_tsx_document(const std::string& path, FileProvider& provider, EditorTileset& document,
+                                     std::string& error);
 [[nodiscard]] bool read_tmj_document(const std::string& path, FileProvider& provider, EditorMap& document,
                                      std::string& error);
-[[nodiscard]] bool read_tsj_document(const std::string& path, FileProvider& provider,
-                                     EditorTileset& document, std::string& error);
+[[nodiscard]] bool read_tsj_document(const std::string& path, FileProvider& provider, EditorTileset& document,
+                                     std::string& error);
 // An external tileset named by a map: read as JSON when the name ends in ".tsj" or ".json", else as XML.
 // Keeps the first id and the source the map gave.
 [[nodiscard]] bool read_external_tileset(const std::string& folder, EditorTileset& tileset,
@@ -88,7 +89,8 @@ using TilesetTextWriter = std::string (*)(const EditorTileset&);
 using MapDocumentReader = bool (*)(const std::string&, FileProvider&, EditorMap&, std::string&);
 using TilesetDocumentReader = bool (*)(const std::string&, FileProvider&, EditorTileset&, std::string&);
 [[nodiscard]] bool load_editor_map(Map& map, const std::string& path, FileProvider& provider,
-                                   const EditorOptions& options, EditorReport* report, MapDocumentReader read);
+                                   const EditorOptions& options, EditorReport* report,
+                                   MapDocumentReader read);
 [[nodiscard]] bool load_editor_tileset(Tileset& tileset, const std::string& path, FileProvider& provider,
                                        const EditorOptions& options, EditorReport* report,
                                        TilesetDocumentReader read);
@@ -131,7 +133,10 @@ inline constexpr std::string_view base64_suffix = ".base64";
 // Exact integer positions of an object travel in this companion property, as decimal numbers separated by
 // spaces, when the editor would round them: it keeps 6 significant digits of a position.
 inline constexpr std::string_view exact_property = "exact";
-[[nodiscard]] constexpr bool editor_keeps_exactly(double value) { return value > -1e6 && value < 1e6; }
+[[nodiscard]] constexpr bool editor_keeps_exactly(double value)
+{
+    return value > -1e6 && value < 1e6;
+}
 // The object types and the properties the conversion writes and reads back.
 inline constexpr std::string_view type_segment = "segment";
 inline constexpr std::string_view type_kind_two = "kind_two_entity";

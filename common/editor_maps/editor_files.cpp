@@ -44,9 +44,11 @@ bool write_bytes(const std::string& path, FileProvider& provider, std::span<cons
     return fail(report, path + ": writing it failed");
 }
 
-bool write_text(const std::string& path, FileProvider& provider, const std::string& text, EditorReport* report)
+bool write_text(const std::string& path, FileProvider& provider, const std::string& text,
+                EditorReport* report)
 {
-    return write_bytes(path, provider, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, report);
+    return write_bytes(path, provider, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+                       report);
 }
 
 }  // namespace
@@ -66,10 +68,12 @@ bool save_editor_map(const Map& map, const std::string& path, const std::string&
         return fail(report, error);
     std::vector<std::uint8_t> png;
     if (!encode_sheet(sheet, png)) return fail(report, path + ": the tile sheet could not be encoded");
-    const std::string tileset_text = options.embed_tileset ? std::string() : write_tileset(document.tilesets[0]);
+    const std::string tileset_text =
+        options.embed_tileset ? std::string() : write_tileset(document.tilesets[0]);
     const std::string map_text = write_map(document);
     if (!write_bytes(beside(path, ".png"), provider, png, report)) return false;
-    if (!options.embed_tileset && !write_text(beside(path, tileset_extension), provider, tileset_text, report))
+    if (!options.embed_tileset &&
+        !write_text(beside(path, tileset_extension), provider, tileset_text, report))
         return false;
     return write_text(path, provider, map_text, report);
 }
@@ -85,7 +89,8 @@ bool save_editor_tileset(const Tileset& tileset, const std::string& path, FilePr
     std::vector<std::uint8_t> png;
     if (!encode_sheet(sheet, png)) return fail(report, path + ": the tile sheet could not be encoded");
     const std::string text = write_tileset(document);
-    return write_bytes(beside(path, ".png"), provider, png, report) && write_text(path, provider, text, report);
+    return write_bytes(beside(path, ".png"), provider, png, report) &&
+           write_text(path, provider, text, report);
 }
 
 bool read_external_tileset(const std::string& folder, EditorTileset& tileset, FileProvider& provider,
@@ -96,7 +101,8 @@ bool read_external_tileset(const std::string& folder, EditorTileset& tileset, Fi
     const std::string source = tileset.source;
     const bool json = path.ends_with(".tsj") || path.ends_with(".json");
     EditorTileset read;
-    if (!(json ? read_tsj_document(path, provider, read, error) : read_tsx_document(path, provider, read, error)))
+    if (!(json ? read_tsj_document(path, provider, read, error)
+               : read_tsx_document(path, provider, read, error)))
         return false;
     read.first_gid = first_gid;
     read.source = source;
@@ -136,8 +142,9 @@ bool load_editor_map(Map& map, const std::string& path, FileProvider& provider, 
 bool load_editor_tileset(Tileset& tileset, const std::string& path, FileProvider& provider,
                          const EditorOptions& options, EditorReport* report, TilesetDocumentReader read)
 {
-    return load_editor_file<EditorTileset>(tileset, path, provider, report, read,
-                                           [&](const EditorTileset& document, EditorReport& local, Tileset& model) {
-                                               return editor_to_tileset(document, provider, options, local, model);
-                                           });
+    return load_editor_file<EditorTileset>(
+        tileset, path, provider, report, read,
+        [&](const EditorTileset& document, EditorReport& local, Tileset& model) {
+            return editor_to_tileset(document, provider, options, local, model);
+        });
 }

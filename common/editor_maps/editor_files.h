@@ -48,7 +48,8 @@ struct EditorReport
 // provider; paths that a file names are resolved from the folder of that file. Writers refuse what the
 // editor's files or the library's cannot hold before they open any file (a tile side below 1, a sheet of
 // more than 2^31 - 1 pixels a side), encode every file before the first is written, and write the PNG sheet
-// first, the tileset second and the map last: a failed write leaves that file and the later ones as they were.
+// first, the tileset second and the map last: a failed write leaves that file and the later ones as they
+// were.
 [[nodiscard]] bool save_tmx(const Map& map, const std::string& path, FileProvider& provider,
                             const EditorOptions& options = {}, EditorReport* report = nullptr);
 [[nodiscard]] bool load_tmx(Map& map, const std::string& path, FileProvider& provider,

@@ -84,8 +84,10 @@ std::int32_t to_int32(double value)
 {
     if (!std::isfinite(value)) return 0;
     const double rounded = std::round(value);
-    if (rounded <= double(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
-    if (rounded >= double(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
+    if (rounded <= double(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    if (rounded >= double(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(rounded);
 }
 
@@ -121,8 +123,12 @@ void add_polyline(const EditorObject& object, double offset_x, double offset_y, 
     if (object.points.size() == 2) {
         std::vector<std::int64_t> exact;
         if (object.points[0].x == 0 && object.points[0].y == 0 &&
-            read_exact(object, {{object.x + offset_x, 0}, {object.y + offset_y, 1}, {object.points[1].x, 4},
-                                {object.points[1].y, 5}}, exact)) {
+            read_exact(object,
+                       {{object.x + offset_x, 0},
+                        {object.y + offset_y, 1},
+                        {object.points[1].x, 4},
+                        {object.points[1].y, 5}},
+                       exact)) {
             segments.add_segment(std::int32_t(exact[0]), std::int32_t(exact[1]), std::int32_t(exact[2]),
                                  std::int32_t(exact[3]));
             return;
@@ -136,7 +142,10 @@ void add_polyline(const EditorObject& object, double offset_x, double offset_y, 
     }
 }
 
-void warn(EditorReport& report, std::string line) { report.warnings.push_back(std::move(line)); }
+void warn(EditorReport& report, std::string line)
+{
+    report.warnings.push_back(std::move(line));
+}
 
 bool fail(EditorReport& report, std::string message)
 {
@@ -148,7 +157,7 @@ bool fail(EditorReport& report, std::string message)
 struct MergedTileset
 {
     std::uint32_t first_gid = 0;
-    std::int64_t count = 0;                          // local ids 0 .. count - 1 (sheets)
+    std::int64_t count = 0;                              // local ids 0 .. count - 1 (sheets)
     std::unordered_map<std::int32_t, std::int32_t> ids;  // local id -> tile, for collections
     std::int32_t first = 0;
     bool collection = false;
@@ -188,7 +197,8 @@ bool add_tiles(const EditorTileset& document, FileProvider& provider, const Edit
         // The true count of a sheet written by the library, which the editor rounds up to whole rows.
         const std::int64_t kept = read_int(document.properties, "tile_count", -1);
         if (kept >= 0 && kept <= count) count = kept;
-        if (count > room) return fail(report, "the tilesets hold more than 65535 tiles, more than a tileset file holds");
+        if (count > room)
+            return fail(report, "the tilesets hold more than 65535 tiles, more than a tileset file holds");
         tileset.append_tiles(std::int32_t(count));
         for (std::int64_t i = 0; i < count; ++i) {
             RgbaImage& image = tileset.get_tile(std::int32_t(merged.first + i)).get_image();
@@ -206,16 +216,19 @@ bool add_tiles(const EditorTileset& document, FileProvider& provider, const Edit
         for (const EditorTile& entry : document.tiles) {
             if (entry.image.empty()) continue;
             if (tileset.get_num_tiles() >= max_tiles)
-                return fail(report, "the tilesets hold more than 65535 tiles, more than a tileset file holds");
+                return fail(report,
+                            "the tilesets hold more than 65535 tiles, more than a tileset file holds");
             const std::string path = resolve_path(document.folder, entry.image);
             RgbaImage image;
             if (!image.load(path, provider))
                 return fail(report, tileset_label(document) + ": the picture " + path + " of tile " +
-                                        std::to_string(entry.id) + " is missing or not a picture that can be read");
+                                        std::to_string(entry.id) +
+                                        " is missing or not a picture that can be read");
             if (image.width() != tw || image.height() != th)
-                return fail(report, tileset_label(document) + ": the picture of tile " + std::to_string(entry.id) +
-                                        " is " + std::to_string(image.width()) + " x " +
-                                        std::to_string(image.height()) + " pixels, not the map's tile size");
+                return fail(report, tileset_label(document) + ": the picture of tile " +
+                                        std::to_string(entry.id) + " is " + std::to_string(image.width()) +
+                                        " x " + std::to_string(image.height()) +
+                                        " pixels, not the map's tile size");
             merged.ids[entry.id] = tileset.get_num_tiles();
             tileset.append_tiles(1);
             Tile& tile = tileset.get_tile(tileset.get_num_tiles() - 1);
@@ -247,8 +260,8 @@ bool add_tiles(const EditorTileset& document, FileProvider& provider, const Edit
             if (object.shape == EditorShape::Polyline)
                 add_polyline(object, 0, 0, tile.get_segments());
             else
-                warn(report, tileset_label(document) + ": a collision shape of tile " + std::to_string(entry.id) +
-                                 " that is not a line is left out");
+                warn(report, tileset_label(document) + ": a collision shape of tile " +
+                                 std::to_string(entry.id) + " that is not a line is left out");
         }
         if (find_property(entry.properties, "animated") || find_property(entry.properties, "next_tile") ||
             find_property(entry.properties, "delay")) {
@@ -264,7 +277,8 @@ bool add_tiles(const EditorTileset& document, FileProvider& provider, const Edit
         // The tile that holds the animation starts it, also when the first frame shows another tile: it
         // then stands for that frame (with its own picture), and the last frame goes back to it.
         std::vector<std::int32_t> chain;
-        for (const EditorFrame& frame : entry.animation) chain.push_back(chain.empty() ? index : tile_of(frame.tile));
+        for (const EditorFrame& frame : entry.animation)
+            chain.push_back(chain.empty() ? index : tile_of(frame.tile));
         for (std::size_t f = 0; f < chain.size(); ++f) {
             const std::int32_t at = chain[f];
             if (at < 0 || linked[std::size_t(at)]) continue;
@@ -358,7 +372,8 @@ struct Conversion
             tileset.append_tiles(1);
             RgbaImage& image = tileset.get_tile(empty_tile).get_image();
             if (image.pixels() == nullptr) return empty_tile;  // no memory: stays as it was made
-            std::fill(image.pixels(), image.pixels() + std::size_t(image.width()) * std::size_t(image.height()), Rgba{});
+            std::fill(image.pixels(),
+                      image.pixels() + std::size_t(image.width()) * std::size_t(image.height()), Rgba{});
         }
         return empty_tile;
     }
@@ -372,18 +387,20 @@ struct FlatLayer
     double offset_x, offset_y;
 };
 
-bool flatten(const std::vector<EditorLayer>& layers, int depth, bool visible, double opacity, double ox, double oy,
-             std::vector<FlatLayer>& flat, EditorReport& report)
+bool flatten(const std::vector<EditorLayer>& layers, int depth, bool visible, double opacity, double ox,
+             double oy, std::vector<FlatLayer>& flat, EditorReport& report)
 {
     if (depth > editor_max_group_depth)
-        return fail(report, "groups nested deeper than " + std::to_string(editor_max_group_depth) + " are not read");
+        return fail(report,
+                    "groups nested deeper than " + std::to_string(editor_max_group_depth) + " are not read");
     for (const EditorLayer& layer : layers) {
         const bool v = visible && layer.visible;
         const double o = opacity * layer.opacity;
         if (layer.kind == EditorLayerKind::Image)
             return fail(report, "the image layer \"" + layer.name + "\" cannot become a map layer");
         if (layer.kind == EditorLayerKind::Group) {
-            if (!flatten(layer.layers, depth + 1, v, o, ox + layer.offset_x, oy + layer.offset_y, flat, report))
+            if (!flatten(layer.layers, depth + 1, v, o, ox + layer.offset_x, oy + layer.offset_y, flat,
+                         report))
                 return false;
             continue;
         }
@@ -414,7 +431,8 @@ bool editor_to_map(const EditorMap& document, FileProvider& provider, const Edit
                    EditorReport& report, Map& map)
 {
     if (document.orientation != "orthogonal")
-        return fail(report, "a map of " + document.orientation + " orientation cannot become a map: only orthogonal maps can");
+        return fail(report, "a map of " + document.orientation +
+                                " orientation cannot become a map: only orthogonal maps can");
     if (!tile_size_readable(document.tile_width, document.tile_height))
         return fail(report, "the map's tiles are " + std::to_string(document.tile_width) + " x " +
                                 std::to_string(document.tile_height) +
@@ -449,8 +467,9 @@ bool editor_to_map(const EditorMap& document, FileProvider& provider, const Edit
                     }
         if (!any) box_x1 = box_y1 = 1;
         if (box_x1 - box_x0 > max_layer_side || box_y1 - box_y0 > max_layer_side)
-            return fail(report, "the tiles of the infinite map spread over " + std::to_string(box_x1 - box_x0) +
-                                    " x " + std::to_string(box_y1 - box_y0) + " cells, more than 4096 a side");
+            return fail(report, "the tiles of the infinite map spread over " +
+                                    std::to_string(box_x1 - box_x0) + " x " +
+                                    std::to_string(box_y1 - box_y0) + " cells, more than 4096 a side");
         c.origin_x = box_x0, c.origin_y = box_y0;
     }
     const double shift_x = -double(c.origin_x) * document.tile_width;
@@ -482,15 +501,18 @@ bool editor_to_map(const EditorMap& document, FileProvider& provider, const Edit
     for (const FlatLayer& f : flat) {
         const EditorLayer& layer = *f.layer;
         if (layer.kind != EditorLayerKind::Tiles) continue;
-        if (!f.visible) warn(report, "layer \"" + layer.name + "\" is hidden in the editor; it is kept as a map layer");
+        if (!f.visible)
+            warn(report, "layer \"" + layer.name + "\" is hidden in the editor; it is kept as a map layer");
         if (f.opacity != 1.0) warn(report, "layer \"" + layer.name + "\": its opacity is not kept");
-        if (f.offset_x != 0 || f.offset_y != 0) warn(report, "layer \"" + layer.name + "\": its offset is not kept");
-        if (result.get_num_layers() >= 255) return fail(report, "the map has more than 255 tile layers, more than a map file holds");
+        if (f.offset_x != 0 || f.offset_y != 0)
+            warn(report, "layer \"" + layer.name + "\": its offset is not kept");
+        if (result.get_num_layers() >= 255)
+            return fail(report, "the map has more than 255 tile layers, more than a map file holds");
         std::int32_t width = layer.width, height = layer.height;
         if (document.infinite) width = std::int32_t(box_x1 - box_x0), height = std::int32_t(box_y1 - box_y0);
         if (width < 1 || height < 1 || width > max_layer_side || height > max_layer_side)
-            return fail(report, "layer \"" + layer.name + "\" is " + std::to_string(width) + " x " + std::to_string(height) +
-                                    " cells: a map layer has 1 to 4096 a side");
+            return fail(report, "layer \"" + layer.name + "\" is " + std::to_string(width) + " x " +
+                                    std::to_string(height) + " cells: a map layer has 1 to 4096 a side");
         MapLayer map_layer(width, height);
         map_layer.set_name(read_text(layer.properties, "name", layer.name));
         map_layer.set_flag_a(read_bool(layer.properties, "flag_a", true));
@@ -510,7 +532,8 @@ bool editor_to_map(const EditorMap& document, FileProvider& provider, const Edit
                 const std::string_view pair = text.substr(0, space);
                 const std::size_t equals = pair.find('=');
                 const auto at = parse_integer(pair.substr(0, equals));
-                const auto value = equals == std::string_view::npos ? std::nullopt : parse_integer(pair.substr(equals + 1));
+                const auto value =
+                    equals == std::string_view::npos ? std::nullopt : parse_integer(pair.substr(equals + 1));
                 if (at && value && *at >= 0) kept[std::uint64_t(*at)] = std::int32_t(*value);
                 text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
             }
@@ -539,7 +562,8 @@ bool editor_to_map(const EditorMap& document, FileProvider& provider, const Edit
                 if (cells[at] == -1 && !cell_of(0, at, cells[at])) return false;
         } else {
             if (layer.gids.size() != std::size_t(width) * std::size_t(height))
-                return fail(report, "layer \"" + layer.name + "\" does not hold one id for each of its cells");
+                return fail(report,
+                            "layer \"" + layer.name + "\" does not hold one id for each of its cells");
             for (std::size_t at = 0; at < cells.size(); ++at)
                 if (!cell_of(layer.gids[at], at, cells[at])) return false;
         }
@@ -565,7 +589,8 @@ bool editor_to_map(const EditorMap& document, FileProvider& provider, const Edit
                 if (number >= 0 && number < result.get_num_layers())
                     add_polyline(object, ox, oy, result.get_layer(number).get_segments());
                 else
-                    warn(report, "a segment on layer " + std::to_string(number) + ", which the map lacks, is left out");
+                    warn(report, "a segment on layer " + std::to_string(number) +
+                                     ", which the map lacks, is left out");
             } else if (object.type == type_kind_two || object.type == type_kind_three) {
                 const double shown[] = {object.x + ox, object.y + oy};
                 std::unique_ptr<MapEntity> entity;
@@ -574,7 +599,8 @@ bool editor_to_map(const EditorMap& document, FileProvider& provider, const Edit
                     two->set_first_text(read_text(object.properties, "first_text"));
                     two->set_second_text(read_text(object.properties, "second_text"));
                     for (std::int32_t t = 0; t < KindTwoEntity::extra_text_count; ++t)
-                        two->set_extra_text(t, read_text(object.properties, "extra_text_" + std::to_string(t)));
+                        two->set_extra_text(t,
+                                            read_text(object.properties, "extra_text_" + std::to_string(t)));
                     entity = std::move(two);
                 } else {
                     auto three = std::make_unique<KindThreeEntity>();
@@ -585,13 +611,15 @@ bool editor_to_map(const EditorMap& document, FileProvider& provider, const Edit
                 entity->set_x(is_exact ? std::int32_t(exact[0]) : to_int32(shown[0]));
                 entity->set_y(is_exact ? std::int32_t(exact[1]) : to_int32(shown[1]));
                 entity->set_layer(number);
-                entities.push_back({read_int(object.properties, "index", std::numeric_limits<std::int64_t>::max()), order,
-                                    std::move(entity)});
+                entities.push_back(
+                    {read_int(object.properties, "index", std::numeric_limits<std::int64_t>::max()), order,
+                     std::move(entity)});
             } else if (object.type == type_area) {
                 const double shown[] = {object.x + ox, object.y + oy, object.x + ox + object.width - 1,
                                         object.y + oy + object.height - 1};
                 MapArea area;
-                if (read_exact(object, {{shown[0], 0}, {shown[1], 1}, {object.width, 4}, {object.height, 5}}, exact)) {
+                if (read_exact(object, {{shown[0], 0}, {shown[1], 1}, {object.width, 4}, {object.height, 5}},
+                               exact)) {
                     area.x1 = std::int32_t(exact[0]), area.y1 = std::int32_t(exact[1]);
                     area.x2 = std::int32_t(exact[2]), area.y2 = std::int32_t(exact[3]);
                 } else {
@@ -601,8 +629,9 @@ bool editor_to_map(const EditorMap& document, FileProvider& provider, const Edit
                 area.layer = number;
                 area.number = read_int32(object.properties, "number", 0);
                 area.text = read_text(object.properties, "text");
-                areas.push_back({read_int(object.properties, "index", std::numeric_limits<std::int64_t>::max()), order,
-                                 std::move(area)});
+                areas.push_back(
+                    {read_int(object.properties, "index", std::numeric_limits<std::int64_t>::max()), order,
+                     std::move(area)});
             } else if (object.type == type_start) {
                 const double shown[] = {object.x + ox, object.y + oy};
                 const bool is_exact = read_exact(object, {{shown[0], 0}, {shown[1], 1}}, exact);
@@ -614,17 +643,22 @@ bool editor_to_map(const EditorMap& document, FileProvider& provider, const Edit
                 result.set_start_layer(number);
                 result.set_start_number(read_int32(object.properties, "start_number", 0));
             } else {
-                warn(report, "object " + std::to_string(object.id) + (object.name.empty() ? "" : " \"" + object.name + "\"") +
-                                 " on layer \"" + layer.name + "\" is of no kind a map holds (type \"" + object.type +
+                warn(report, "object " + std::to_string(object.id) +
+                                 (object.name.empty() ? "" : " \"" + object.name + "\"") + " on layer \"" +
+                                 layer.name + "\" is of no kind a map holds (type \"" + object.type +
                                  "\") and is left out");
             }
         }
     }
-    std::stable_sort(entities.begin(), entities.end(), [](const Placed& a, const Placed& b) { return a.index < b.index; });
-    std::stable_sort(areas.begin(), areas.end(), [](const PlacedArea& a, const PlacedArea& b) { return a.index < b.index; });
-    for (Placed& placed : entities) result.add_entity(std::move(placed.entity));
+    std::stable_sort(entities.begin(), entities.end(),
+                     [](const Placed& a, const Placed& b) { return a.index < b.index; });
+    std::stable_sort(areas.begin(), areas.end(),
+                     [](const PlacedArea& a, const PlacedArea& b) { return a.index < b.index; });
+    for (Placed& placed : entities)
+        result.add_entity(std::move(placed.entity));
     // add_area orders the corners, as the .rmp reader does (a rectangle drawn leftwards in the editor).
-    for (PlacedArea& placed : areas) result.add_area(placed.area);
+    for (PlacedArea& placed : areas)
+        result.add_area(placed.area);
     result.get_tileset() = std::move(c.tileset);
     map = std::move(result);
     return true;

@@ -48,7 +48,10 @@ namespace {
 
 constexpr char base64_alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+bool is_space(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
 
 // Inflates zlib or gzip data into exactly out.size() bytes; false when the data is damaged, ends early or
 // would expand to more. libdeflate never writes beyond out.
@@ -98,7 +101,8 @@ std::string encode_base64(std::span<const std::uint8_t> bytes)
     text.reserve((bytes.size() + 2) / 3 * 4);
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
-        const std::uint32_t v = std::uint32_t(bytes[i]) << 16 | std::uint32_t(bytes[i + 1]) << 8 | bytes[i + 2];
+        const std::uint32_t v =
+            std::uint32_t(bytes[i]) << 16 | std::uint32_t(bytes[i + 1]) << 8 | bytes[i + 2];
         text += base64_alphabet[v >> 18];
         text += base64_alphabet[(v >> 12) & 63];
         text += base64_alphabet[(v >> 6) & 63];
@@ -122,8 +126,10 @@ bool decode_base64(std::string_view text, std::vector<std::uint8_t>& bytes)
     static const auto values = [] {
         std::array<std::int8_t, 256> table{};
         table.fill(invalid);
-        for (int i = 0; i < 64; ++i) table[std::uint8_t(base64_alphabet[i])] = std::int8_t(i);
-        for (char c : {' ', '\n', '\r', '\t'}) table[std::uint8_t(c)] = space;
+        for (int i = 0; i < 64; ++i)
+            table[std::uint8_t(base64_alphabet[i])] = std::int8_t(i);
+        for (char c : {' ', '\n', '\r', '\t'})
+            table[std::uint8_t(c)] = space;
         table[std::uint8_t('=')] = pad;
         return table;
     }();
@@ -172,7 +178,8 @@ bool decode_layer_data(std::string_view text, std::string_view encoding, std::st
         const char* p = text.data();
         const char* end = p + text.size();
         while (true) {
-            while (p < end && is_space(*p)) ++p;
+            while (p < end && is_space(*p))
+                ++p;
             if (p == end) break;
             std::uint32_t value = 0;
             const auto [next, result] = std::from_chars(p, end, value);
@@ -183,7 +190,8 @@ bool decode_layer_data(std::string_view text, std::string_view encoding, std::st
             }
             ids.push_back(value);
             p = next;
-            while (p < end && is_space(*p)) ++p;
+            while (p < end && is_space(*p))
+                ++p;
             if (p < end && *p == ',') ++p;
         }
         if (ids.size() != count) {
@@ -257,13 +265,15 @@ std::string encode_base64_zlib(std::span<const std::uint32_t> gids)
 {
     std::vector<std::uint8_t> bytes(gids.size() * 4);
     for (std::size_t i = 0; i < gids.size(); ++i)
-        for (int b = 0; b < 4; ++b) bytes[4 * i + std::size_t(b)] = std::uint8_t(gids[i] >> (8 * b));
+        for (int b = 0; b < 4; ++b)
+            bytes[4 * i + std::size_t(b)] = std::uint8_t(gids[i] >> (8 * b));
     // Level 6, as the editor's own default, at libdeflate's speed.
-    std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> c(libdeflate_alloc_compressor(6),
-                                                                                   libdeflate_free_compressor);
+    std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> c(
+        libdeflate_alloc_compressor(6), libdeflate_free_compressor);
     if (!c) return {};
     std::vector<std::uint8_t> packed(libdeflate_zlib_compress_bound(c.get(), bytes.size()));
-    packed.resize(libdeflate_zlib_compress(c.get(), bytes.data(), bytes.size(), packed.data(), packed.size()));
+    packed.resize(
+        libdeflate_zlib_compress(c.get(), bytes.data(), bytes.size(), packed.data(), packed.size()));
     return encode_base64(packed);
 }
 
@@ -277,8 +287,10 @@ std::string number_text(double value)
 
 std::optional<double> parse_number(std::string_view text)
 {
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+    while (!text.empty() && is_space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && is_space(text.back()))
+        text.remove_suffix(1);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     double value = 0;
     const auto [end, result] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -288,8 +300,10 @@ std::optional<double> parse_number(std::string_view text)
 
 std::optional<std::int64_t> parse_integer(std::string_view text)
 {
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+    while (!text.empty() && is_space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && is_space(text.back()))
+        text.remove_suffix(1);
     std::int64_t value = 0;
     const auto [end, result] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (result == std::errc() && end == text.data() + text.size() && !text.empty()) return value;

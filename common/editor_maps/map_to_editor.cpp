@@ -2,9 +2,9 @@
 
 #include <bit>
 #include <charconv>
-#include <limits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 
 #include "editor_maps/editor_conversion.h"
@@ -44,7 +44,8 @@ void add_bool(EditorProperties& properties, const std::string& name, bool value)
 void add_float(EditorProperties& properties, const std::string& name, float value)
 {
     if (!std::isfinite(value) || (value == 0 && std::signbit(value))) {
-        add_property(properties, name + ".bits", "string", std::to_string(std::bit_cast<std::uint32_t>(value)));
+        add_property(properties, name + ".bits", "string",
+                     std::to_string(std::bit_cast<std::uint32_t>(value)));
         add_property(properties, name, "float", "0");
         return;
     }
@@ -58,7 +59,8 @@ void add_float(EditorProperties& properties, const std::string& name, float valu
 void add_exact(EditorObject& object, std::initializer_list<std::int64_t> values)
 {
     bool needed = false;
-    for (std::int64_t v : values) needed = needed || !editor_keeps_exactly(double(v));
+    for (std::int64_t v : values)
+        needed = needed || !editor_keeps_exactly(double(v));
     if (!needed) return;
     std::string text;
     for (std::int64_t v : values) {
@@ -130,7 +132,8 @@ bool tileset_to_editor(const Tileset& tileset, const EditorOptions& options, con
         error = "the sheet needs at least one column and the delay unit at least 1 ms";
         return false;
     }
-    const std::int64_t columns = std::max<std::int64_t>(1, std::min<std::int64_t>(options.sheet_columns, count));
+    const std::int64_t columns =
+        std::max<std::int64_t>(1, std::min<std::int64_t>(options.sheet_columns, count));
     const std::int64_t rows = std::max<std::int64_t>(1, (count + columns - 1) / columns);
     constexpr std::int64_t side_limit = std::numeric_limits<std::int32_t>::max();
     if (columns * tw > side_limit || rows * th > side_limit) {
@@ -162,7 +165,8 @@ bool tileset_to_editor(const Tileset& tileset, const EditorOptions& options, con
         for (std::int64_t y = 0; y < th; ++y) {
             Rgba* row = picture.pixels() + (y0 + y) * picture.width() + x0;
             const std::int64_t copied = y < image.height() ? std::min<std::int64_t>(tw, image.width()) : 0;
-            if (copied > 0) std::memcpy(row, image.pixels() + y * image.width(), std::size_t(copied) * sizeof(Rgba));
+            if (copied > 0)
+                std::memcpy(row, image.pixels() + y * image.width(), std::size_t(copied) * sizeof(Rgba));
             std::fill(row + copied, row + tw, opaque_black);
         }
         EditorTile entry;
@@ -189,7 +193,8 @@ bool map_to_editor(const Map& map, const EditorOptions& options, const std::stri
 {
     EditorMap result;
     EditorTileset tileset;
-    if (!tileset_to_editor(map.get_tileset(), options, name, image_source, tileset, sheet, error)) return false;
+    if (!tileset_to_editor(map.get_tileset(), options, name, image_source, tileset, sheet, error))
+        return false;
     tileset.first_gid = 1;
     tileset.source = tileset_source;
     result.tile_width = tileset.tile_width;
@@ -301,7 +306,8 @@ bool map_to_editor(const Map& map, const EditorOptions& options, const std::stri
                 kept += std::to_string(cell);
             }
         }
-        if (!kept.empty()) add_property(tiles_layer.properties, "cells_without_tile", "string", std::move(kept));
+        if (!kept.empty())
+            add_property(tiles_layer.properties, "cells_without_tile", "string", std::move(kept));
         result.layers.push_back(std::move(tiles_layer));
 
         std::vector<EditorObject>& on_layer = objects[i];
@@ -309,7 +315,8 @@ bool map_to_editor(const Map& map, const EditorOptions& options, const std::stri
         std::vector<EditorObject> layer_objects;
         for (int s = 0; s < segments.segment_count(); ++s)
             layer_objects.push_back(segment_object(segments.get_segment(s), next_id));
-        for (EditorObject& object : on_layer) layer_objects.push_back(std::move(object));
+        for (EditorObject& object : on_layer)
+            layer_objects.push_back(std::move(object));
         objects.erase(i);
         if (!layer_objects.empty()) {
             EditorLayer above = object_layer(i, text_display(layer.get_name()) + " objects");

@@ -13,7 +13,6 @@ using nlohmann::json;
 
 namespace {
 
-
 const json* member(const json& node, const char* name)
 {
     if (!node.is_object()) return nullptr;
@@ -32,7 +31,8 @@ std::int64_t integer(const json& node, const char* name, std::int64_t fallback =
     const json* value = member(node, name);
     if (!value) return fallback;
     if (value->is_number_integer()) return value->get<std::int64_t>();
-    if (value->is_number_unsigned()) return std::int64_t(std::min<std::uint64_t>(value->get<std::uint64_t>(), INT64_MAX));
+    if (value->is_number_unsigned())
+        return std::int64_t(std::min<std::uint64_t>(value->get<std::uint64_t>(), INT64_MAX));
     if (value->is_number_float()) {
         const double d = value->get<double>();
         return std::isfinite(d) && std::abs(d) < 9e18 ? std::int64_t(d) : fallback;
@@ -105,11 +105,13 @@ void read_object(const json& node, EditorObject& object)
     object.visible = flag(node, "visible", true);
     read_properties(node, object.properties);
     if (flag(node, "point", false)) object.shape = EditorShape::Point;
-    if (flag(node, "ellipse", false) || member(node, "polygon") || member(node, "text") || member(node, "gid"))
+    if (flag(node, "ellipse", false) || member(node, "polygon") || member(node, "text") ||
+        member(node, "gid"))
         object.shape = EditorShape::Other;
     if (const json* polyline = member(node, "polyline"); polyline && polyline->is_array()) {
         object.shape = EditorShape::Polyline;
-        for (const json& point : *polyline) object.points.push_back({number(point, "x"), number(point, "y")});
+        for (const json& point : *polyline)
+            object.points.push_back({number(point, "x"), number(point, "y")});
     }
 }
 
@@ -176,8 +178,10 @@ struct Reader
                                      text(layer, "compression"), count, gids, error);
         if (value->is_object() && value->contains(id_array_key) && arrays) {
             const json& taken = (*value)[id_array_key];
-            const std::int64_t index = taken.is_number_unsigned() ? std::int64_t(taken.get<std::uint64_t>()) : -1;
-            if (index < 0 || std::uint64_t(index) >= arrays->size() || (*arrays)[std::size_t(index)].size() != count)
+            const std::int64_t index =
+                taken.is_number_unsigned() ? std::int64_t(taken.get<std::uint64_t>()) : -1;
+            if (index < 0 || std::uint64_t(index) >= arrays->size() ||
+                (*arrays)[std::size_t(index)].size() != count)
                 return fail("the layer data does not hold one id for each cell of the layer");
             gids = std::move((*arrays)[std::size_t(index)]);
             return true;
@@ -198,7 +202,8 @@ struct Reader
     bool layers(const json& parent, bool infinite, int depth, std::vector<EditorLayer>& out)
     {
         if (depth > editor_max_group_depth)
-            return fail("groups nested deeper than " + std::to_string(editor_max_group_depth) + " are not read");
+            return fail("groups nested deeper than " + std::to_string(editor_max_group_depth) +
+                        " are not read");
         for (const json& node : list(parent, "layers")) {
             const std::string kind = text(node, "type");
             EditorLayer layer;
@@ -231,7 +236,8 @@ struct Reader
                         entry.y = integer32(chunk, "y");
                         entry.width = integer32(chunk, "width", -1);
                         entry.height = integer32(chunk, "height", -1);
-                        if (!claim(entry.width, entry.height, "a chunk of layer \"" + layer.name + "\"")) return false;
+                        if (!claim(entry.width, entry.height, "a chunk of layer \"" + layer.name + "\""))
+                            return false;
                         if (!data(chunk, node, entry.width, entry.height, entry.gids)) return false;
                         layer.chunks.push_back(std::move(entry));
                     }
@@ -262,7 +268,8 @@ std::string take_id_arrays(const std::string& text, IdArrays& arrays)
     const char* const end = p + text.size();
     const char* copied = p;
     const auto skip_space = [&](const char* q) {
-        while (q < end && (*q == ' ' || *q == '\n' || *q == '\r' || *q == '\t')) ++q;
+        while (q < end && (*q == ' ' || *q == '\n' || *q == '\r' || *q == '\t'))
+            ++q;
         return q;
     };
     while (p < end) {
@@ -271,7 +278,8 @@ std::string take_id_arrays(const std::string& text, IdArrays& arrays)
             continue;
         }
         const char* start = ++p;
-        while (p < end && *p != '"') p += *p == '\\' ? 2 : 1;
+        while (p < end && *p != '"')
+            p += *p == '\\' ? 2 : 1;
         if (p >= end) break;
         const bool key_data = p - start == 4 && std::memcmp(start, "data", 4) == 0;
         ++p;
@@ -300,8 +308,10 @@ std::string take_id_arrays(const std::string& text, IdArrays& arrays)
                     q = skip_space(q + 1);
                     continue;
                 }
-                if (q < end && *q == ']') ++q;
-                else plain = false;
+                if (q < end && *q == ']')
+                    ++q;
+                else
+                    plain = false;
                 break;
             }
         }
@@ -334,7 +344,8 @@ bool parse(const std::string& path, FileProvider& provider, json& document, std:
 
 }  // namespace
 
-bool read_tsj_document(const std::string& path, FileProvider& provider, EditorTileset& document, std::string& error)
+bool read_tsj_document(const std::string& path, FileProvider& provider, EditorTileset& document,
+                       std::string& error)
 {
     json node;
     if (!parse(path, provider, node, error)) return false;
@@ -349,7 +360,8 @@ bool read_tsj_document(const std::string& path, FileProvider& provider, EditorTi
     return true;
 }
 
-bool read_tmj_document(const std::string& path, FileProvider& provider, EditorMap& document, std::string& error)
+bool read_tmj_document(const std::string& path, FileProvider& provider, EditorMap& document,
+                       std::string& error)
 {
     json node;
     IdArrays arrays;
@@ -370,7 +382,8 @@ bool read_tmj_document(const std::string& path, FileProvider& provider, EditorMa
     const std::string folder = folder_of(path);
     for (const json& entry : list(node, "tilesets")) {
         EditorTileset tileset;
-        tileset.first_gid = static_cast<std::uint32_t>(std::clamp<std::int64_t>(integer(entry, "firstgid", 1), 0, UINT32_MAX));
+        tileset.first_gid = static_cast<std::uint32_t>(
+            std::clamp<std::int64_t>(integer(entry, "firstgid", 1), 0, UINT32_MAX));
         tileset.source = text(entry, "source");
         if (!tileset.source.empty()) {
             if (!read_external_tileset(folder, tileset, provider, error)) return false;

@@ -23,19 +23,21 @@ void write_properties(ordered_json& node, const EditorProperties& properties)
     if (properties.empty()) return;
     ordered_json list = ordered_json::array();
     for (const EditorProperty& property : properties)
-        list.push_back({{"name", property.name}, {"type", property.type}, {"value", property_value(property)}});
+        list.push_back(
+            {{"name", property.name}, {"type", property.type}, {"value", property_value(property)}});
     node["properties"] = std::move(list);
 }
 
 ordered_json object_json(const EditorObject& object)
 {
-    ordered_json node = {{"id", object.id}, {"name", object.name}, {"type", object.type}, {"x", object.x},
-                         {"y", object.y},   {"width", object.width}, {"height", object.height},
-                         {"rotation", 0},   {"visible", object.visible}};
+    ordered_json node = {{"id", object.id},         {"name", object.name}, {"type", object.type},
+                         {"x", object.x},           {"y", object.y},       {"width", object.width},
+                         {"height", object.height}, {"rotation", 0},       {"visible", object.visible}};
     if (object.shape == EditorShape::Point) node["point"] = true;
     if (object.shape == EditorShape::Polyline) {
         ordered_json points = ordered_json::array();
-        for (const EditorPoint& p : object.points) points.push_back({{"x", p.x}, {"y", p.y}});
+        for (const EditorPoint& p : object.points)
+            points.push_back({{"x", p.x}, {"y", p.y}});
         node["polyline"] = std::move(points);
     }
     write_properties(node, object.properties);
@@ -62,10 +64,16 @@ ordered_json tileset_json(const EditorTileset& tileset)
             write_properties(entry, tile.properties);
             if (!tile.collision.empty()) {
                 ordered_json objects = ordered_json::array();
-                for (const EditorObject& object : tile.collision) objects.push_back(object_json(object));
-                entry["objectgroup"] = {{"draworder", "index"}, {"name", ""}, {"objects", std::move(objects)},
-                                        {"opacity", 1}, {"type", "objectgroup"}, {"visible", true},
-                                        {"x", 0}, {"y", 0}};
+                for (const EditorObject& object : tile.collision)
+                    objects.push_back(object_json(object));
+                entry["objectgroup"] = {{"draworder", "index"},
+                                        {"name", ""},
+                                        {"objects", std::move(objects)},
+                                        {"opacity", 1},
+                                        {"type", "objectgroup"},
+                                        {"visible", true},
+                                        {"x", 0},
+                                        {"y", 0}};
             }
             if (!tile.animation.empty()) {
                 ordered_json frames = ordered_json::array();
@@ -124,7 +132,8 @@ std::string write_tmj_document(const EditorMap& map)
             node["type"] = "objectgroup";
             node["draworder"] = "topdown";
             ordered_json objects = ordered_json::array();
-            for (const EditorObject& object : layer.objects) objects.push_back(object_json(object));
+            for (const EditorObject& object : layer.objects)
+                objects.push_back(object_json(object));
             node["objects"] = std::move(objects);
         }
         node["opacity"] = 1;
@@ -182,7 +191,8 @@ std::string write_tmj_document(const EditorMap& map)
 bool save_tmj(const Map& map, const std::string& path, FileProvider& provider, const EditorOptions& options,
               EditorReport* report)
 {
-    return save_editor_map(map, path, ".tsj", provider, options, report, write_tmj_document, write_tsj_document);
+    return save_editor_map(map, path, ".tsj", provider, options, report, write_tmj_document,
+                           write_tsj_document);
 }
 
 bool save_tsj(const Tileset& tileset, const std::string& path, FileProvider& provider,

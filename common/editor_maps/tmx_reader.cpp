@@ -10,7 +10,6 @@
 
 namespace {
 
-
 struct Reader
 {
     std::string& error;
@@ -53,7 +52,8 @@ std::int32_t integer(pugi::xml_node node, const char* name, std::int32_t fallbac
     const pugi::xml_attribute attribute = node.attribute(name);
     if (!attribute) return fallback;
     const auto value = parse_integer(attribute.as_string());
-    if (!value || *value < std::numeric_limits<std::int32_t>::min() || *value > std::numeric_limits<std::int32_t>::max())
+    if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
+        *value > std::numeric_limits<std::int32_t>::max())
         return fallback;
     return std::int32_t(*value);
 }
@@ -120,17 +120,19 @@ void read_tileset_body(pugi::xml_node node, EditorTileset& tileset)
 }
 
 // The ids of a data element or chunk of width x height cells.
-bool read_data(pugi::xml_node data, std::string_view encoding, std::string_view compression, std::int64_t width, std::int64_t height, std::vector<std::uint32_t>& gids,
-               Reader& reader)
+bool read_data(pugi::xml_node data, std::string_view encoding, std::string_view compression,
+               std::int64_t width, std::int64_t height, std::vector<std::uint32_t>& gids, Reader& reader)
 {
     const std::uint64_t count = std::uint64_t(width) * std::uint64_t(height);
     if (encoding.empty()) {
         std::vector<std::uint32_t> ids;
         for (pugi::xml_node tile : data.children("tile")) {
-            if (ids.size() == count) return reader.fail("the layer data holds more ids than the layer has cells");
+            if (ids.size() == count)
+                return reader.fail("the layer data holds more ids than the layer has cells");
             ids.push_back(static_cast<std::uint32_t>(tile.attribute("gid").as_ullong()));
         }
-        if (ids.size() != count) return reader.fail("the layer data holds fewer ids than the layer has cells");
+        if (ids.size() != count)
+            return reader.fail("the layer data holds fewer ids than the layer has cells");
         gids = std::move(ids);
         return true;
     }
@@ -140,16 +142,19 @@ bool read_data(pugi::xml_node data, std::string_view encoding, std::string_view 
     pugi::xml_node first = data.first_child();
     if (first && first.next_sibling()) {
         for (pugi::xml_node piece : data.children())
-            if (piece.type() == pugi::node_pcdata || piece.type() == pugi::node_cdata) joined += piece.value();
+            if (piece.type() == pugi::node_pcdata || piece.type() == pugi::node_cdata)
+                joined += piece.value();
         text = joined.c_str();
     }
     return decode_layer_data(text, encoding, compression, count, gids, reader.error);
 }
 
-bool read_layers(pugi::xml_node parent, bool infinite, int depth, std::vector<EditorLayer>& layers, Reader& reader)
+bool read_layers(pugi::xml_node parent, bool infinite, int depth, std::vector<EditorLayer>& layers,
+                 Reader& reader)
 {
     if (depth > editor_max_group_depth)
-        return reader.fail("groups nested deeper than " + std::to_string(editor_max_group_depth) + " are not read");
+        return reader.fail("groups nested deeper than " + std::to_string(editor_max_group_depth) +
+                           " are not read");
     for (pugi::xml_node node : parent.children()) {
         const std::string_view kind = node.name();
         EditorLayer layer;
@@ -176,7 +181,10 @@ bool read_layers(pugi::xml_node parent, bool infinite, int depth, std::vector<Ed
             if (!infinite) {
                 if (!reader.claim(layer.width, layer.height, "layer \"" + layer.name + "\"")) return false;
                 if (!data) return reader.fail("layer \"" + layer.name + "\" has no data");
-                if (!read_data(data, data.attribute("encoding").as_string(), data.attribute("compression").as_string(), layer.width, layer.height, layer.gids, reader)) return false;
+                if (!read_data(data, data.attribute("encoding").as_string(),
+                               data.attribute("compression").as_string(), layer.width, layer.height,
+                               layer.gids, reader))
+                    return false;
             } else {
                 for (pugi::xml_node chunk : data.children("chunk")) {
                     EditorChunk entry;
@@ -184,8 +192,12 @@ bool read_layers(pugi::xml_node parent, bool infinite, int depth, std::vector<Ed
                     entry.y = integer(chunk, "y");
                     entry.width = integer(chunk, "width", -1);
                     entry.height = integer(chunk, "height", -1);
-                    if (!reader.claim(entry.width, entry.height, "a chunk of layer \"" + layer.name + "\"")) return false;
-                    if (!read_data(chunk, data.attribute("encoding").as_string(), data.attribute("compression").as_string(), entry.width, entry.height, entry.gids, reader)) return false;
+                    if (!reader.claim(entry.width, entry.height, "a chunk of layer \"" + layer.name + "\""))
+                        return false;
+                    if (!read_data(chunk, data.attribute("encoding").as_string(),
+                                   data.attribute("compression").as_string(), entry.width, entry.height,
+                                   entry.gids, reader))
+                        return false;
                     layer.chunks.push_back(std::move(entry));
                 }
             }
@@ -222,7 +234,8 @@ bool parse(const std::string& path, FileProvider& provider, std::string& buffer,
 
 }  // namespace
 
-bool read_tsx_document(const std::string& path, FileProvider& provider, EditorTileset& document, std::string& error)
+bool read_tsx_document(const std::string& path, FileProvider& provider, EditorTileset& document,
+                       std::string& error)
 {
     std::string buffer;
     pugi::xml_document xml;
@@ -239,7 +252,8 @@ bool read_tsx_document(const std::string& path, FileProvider& provider, EditorTi
     return true;
 }
 
-bool read_tmx_document(const std::string& path, FileProvider& provider, EditorMap& document, std::string& error)
+bool read_tmx_document(const std::string& path, FileProvider& provider, EditorMap& document,
+                       std::string& error)
 {
     std::string buffer;
     pugi::xml_document xml;

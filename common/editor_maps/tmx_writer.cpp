@@ -40,8 +40,7 @@ void write_object(pugi::xml_node parent, const EditorObject& object)
     if (object.shape == EditorShape::Point) node.append_child("point");
     if (object.shape == EditorShape::Polyline) {
         std::string points;
-        for (const EditorPoint& p : object.points)
-        {
+        for (const EditorPoint& p : object.points) {
             if (!points.empty()) points += ' ';
             points += number_text(p.x);
             points += ',';
@@ -74,7 +73,8 @@ void write_tileset_body(pugi::xml_node node, const EditorTileset& tileset)
         if (!tile.collision.empty()) {
             pugi::xml_node group = entry.append_child("objectgroup");
             group.append_attribute("draworder").set_value("index");
-            for (const EditorObject& object : tile.collision) write_object(group, object);
+            for (const EditorObject& object : tile.collision)
+                write_object(group, object);
         }
         if (!tile.animation.empty()) {
             pugi::xml_node animation = entry.append_child("animation");
@@ -90,7 +90,10 @@ void write_tileset_body(pugi::xml_node node, const EditorTileset& tileset)
 struct StringWriter final : pugi::xml_writer
 {
     std::string text;
-    void write(const void* data, std::size_t size) override { text.append(static_cast<const char*>(data), size); }
+    void write(const void* data, std::size_t size) override
+    {
+        text.append(static_cast<const char*>(data), size);
+    }
 };
 
 std::string text_of(const pugi::xml_document& document)
@@ -157,10 +160,12 @@ std::string write_tmx_document(const EditorMap& map)
             const bool csv = !layer.zlib;
             data.append_attribute("encoding").set_value(csv ? "csv" : "base64");
             if (!csv) data.append_attribute("compression").set_value("zlib");
-            const std::string text = csv ? encode_csv(layer.gids, layer.width) : encode_base64_zlib(layer.gids);
+            const std::string text =
+                csv ? encode_csv(layer.gids, layer.width) : encode_base64_zlib(layer.gids);
             data.append_child(pugi::node_pcdata).set_value(text.c_str());
         } else {
-            for (const EditorObject& object : layer.objects) write_object(entry, object);
+            for (const EditorObject& object : layer.objects)
+                write_object(entry, object);
         }
     }
     return text_of(document);

@@ -57,8 +57,9 @@ TEST_F(EditorFilesTest, WhatAMapCannotHoldIsAWarningAndAFaultOneMessage)
 </map>)");
     const ProgramRun run = gamedata({"convert", "m.tmx", "m.rmp"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "gamedata: m.tmx: warning: object 4 \"ring\" on layer \"o\" is of no kind a map holds "
-                       "(type \"\") and is left out\n");
+    EXPECT_EQ(run.err,
+              "gamedata: m.tmx: warning: object 4 \"ring\" on layer \"o\" is of no kind a map holds "
+              "(type \"\") and is left out\n");
     write_text("n.tmx", R"(<map orientation="orthogonal" width="1" height="1" tilewidth="2" tileheight="2">
  <tileset firstgid="1" source="gone/tiles.tsx"/>
 </map>)");
@@ -68,7 +69,8 @@ TEST_F(EditorFilesTest, WhatAMapCannotHoldIsAWarningAndAFaultOneMessage)
  <tileset firstgid="1" source="folder.tsx"/>
 </map>)");
     fails({"info", "f.tmx"}, "folder.tsx", "cannot be opened");
-    write_text("h.tmx", R"(<map orientation="hexagonal" width="1" height="1" tilewidth="2" tileheight="2"/>)");
+    write_text("h.tmx",
+               R"(<map orientation="hexagonal" width="1" height="1" tilewidth="2" tileheight="2"/>)");
     fails({"convert", "h.tmx", "h.rmp"}, "h.tmx", "only orthogonal maps");
     EXPECT_FALSE(std::filesystem::exists(path("h.rmp")));
 }

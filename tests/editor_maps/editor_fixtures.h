@@ -38,21 +38,24 @@ inline void add_tile_picture(FileProvider& files, const std::string& name, std::
 {
     RgbaImage picture(2, 2, Rgba{});
     for (std::int32_t y = 0; y < 2; ++y)
-        for (std::int32_t x = 0; x < 2; ++x) picture.pixels()[y * 2 + x] = tile_pixel(k, x, y);
+        for (std::int32_t x = 0; x < 2; ++x)
+            picture.pixels()[y * 2 + x] = tile_pixel(k, x, y);
     ASSERT_TRUE(picture.save(name, files));
 }
 
 inline void add_text(FileProvider& files, const std::string& name, const std::string& text)
 {
-    ASSERT_EQ(write_whole_file(name, files, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}),
-              WriteResult::Written);
+    ASSERT_EQ(
+        write_whole_file(name, files, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}),
+        WriteResult::Written);
 }
 
 inline std::vector<std::uint8_t> little_endian(const std::vector<std::uint32_t>& gids)
 {
     std::vector<std::uint8_t> bytes;
     for (std::uint32_t g : gids)
-        for (int b = 0; b < 4; ++b) bytes.push_back(std::uint8_t(g >> (8 * b)));
+        for (int b = 0; b < 4; ++b)
+            bytes.push_back(std::uint8_t(g >> (8 * b)));
     return bytes;
 }
 
@@ -83,14 +86,15 @@ inline std::string data_element(const std::vector<std::uint32_t>& gids, const st
 {
     if (form == "csv") {
         std::string text;
-        for (std::uint32_t g : gids) text += std::to_string(g) + ",";
+        for (std::uint32_t g : gids)
+            text += std::to_string(g) + ",";
         text.pop_back();
         return "<data encoding=\"csv\">" + text + "</data>";
     }
     const std::vector<std::uint8_t> raw = little_endian(gids);
     const std::vector<std::uint8_t> packed = form == "base64" ? raw
-                                             : form == "zstd"  ? zstd_packed(raw)
-                                                               : deflated(raw, form == "gzip");
+                                             : form == "zstd" ? zstd_packed(raw)
+                                                              : deflated(raw, form == "gzip");
     const std::string compression = form == "base64" ? "" : " compression=\"" + form + "\"";
     return "<data encoding=\"base64\"" + compression + ">\n   " + encode_base64(packed) + "\n  </data>";
 }
@@ -108,12 +112,14 @@ inline const char* const sheet_tileset =
   <tile id="1"><animation><frame tileid="1" duration="30"/><frame tileid="2" duration="50"/></animation></tile>
  </tileset>)";
 
-inline std::string map_text(const std::string& body, const std::string& attributes = "width=\"3\" height=\"2\"")
+inline std::string map_text(const std::string& body,
+                            const std::string& attributes = "width=\"3\" height=\"2\"")
 {
     return R"(<?xml version="1.0" encoding="UTF-8"?>
 <map version="1.8" orientation="orthogonal" renderorder="right-down" )" +
            attributes + R"( tilewidth="2" tileheight="2" infinite="0">
- )" + sheet_tileset + "\n" + body + "\n</map>\n";
+ )" + sheet_tileset +
+           "\n" + body + "\n</map>\n";
 }
 
 inline bool same_pixels(const RgbaImage& image, std::int32_t k, std::uint32_t flags)
@@ -129,4 +135,3 @@ inline bool same_pixels(const RgbaImage& image, std::int32_t k, std::uint32_t fl
         }
     return true;
 }
-

@@ -19,7 +19,10 @@
 
 namespace {
 
-bool have_rasterizer() { return std::system("command -v tmxrasterizer >/dev/null 2>&1") == 0; }
+bool have_rasterizer()
+{
+    return std::system("command -v tmxrasterizer >/dev/null 2>&1") == 0;
+}
 
 // A time near wanted at which no tile changes frame, so that the editor and the library agree on it.
 std::int64_t time_off_boundaries(const Tileset& tileset, std::int64_t wanted)
@@ -37,7 +40,8 @@ std::int64_t time_off_boundaries(const Tileset& tileset, std::int64_t wanted)
 
 TEST(EditorRasterizer, DrawsOurFilesAsTheLibraryDrawsTheMap)
 {
-    if (!have_rasterizer()) GTEST_SKIP() << "the editor's tmxrasterizer (Debian package tiled) is not installed";
+    if (!have_rasterizer())
+        GTEST_SKIP() << "the editor's tmxrasterizer (Debian package tiled) is not installed";
     TestFolder folder;
     int compared = 0;
     std::int64_t drawn = 0, moved = 0;  // pixels drawn, and drawn otherwise than at time 0
@@ -49,21 +53,23 @@ TEST(EditorRasterizer, DrawsOurFilesAsTheLibraryDrawsTheMap)
         const std::string tmx = (folder.path() / "ours.tmx").string();
         ASSERT_TRUE(save_tmx(map, tmx, default_file_provider));
         RgbaImage at_zero;
-        for (const std::int64_t wanted : {std::int64_t(0), std::int64_t(1), std::int64_t(40000), std::int64_t(123457)}) {
+        for (const std::int64_t wanted :
+             {std::int64_t(0), std::int64_t(1), std::int64_t(40000), std::int64_t(123457)}) {
             const std::int64_t t = wanted == 0 ? 0 : time_off_boundaries(map.get_tileset(), wanted);
             SCOPED_TRACE(testing::Message() << "time " << t);
             const std::string png = (folder.path() / "theirs.png").string();
             std::filesystem::remove(png);
             const std::string advance = t == 0 ? "" : " --advance-animations " + std::to_string(t);
-            const std::string command =
-                "QT_QPA_PLATFORM=offscreen tmxrasterizer --no-smoothing" + advance + " " + tmx + " " + png + " >/dev/null 2>&1";
+            const std::string command = "QT_QPA_PLATFORM=offscreen tmxrasterizer --no-smoothing" + advance +
+                                        " " + tmx + " " + png + " >/dev/null 2>&1";
             ASSERT_EQ(std::system(command.c_str()), 0);
             RgbaImage theirs;
             ASSERT_TRUE(theirs.load(png, default_file_provider));
             RgbaImage ours;
             MapDrawOptions options;
             options.time = t;
-            ASSERT_TRUE(draw_map(map, {0, 0, std::int32_t(size.width), std::int32_t(size.height)}, options, ours));
+            ASSERT_TRUE(
+                draw_map(map, {0, 0, std::int32_t(size.width), std::int32_t(size.height)}, options, ours));
             ASSERT_EQ(theirs.width(), ours.width());
             ASSERT_EQ(theirs.height(), ours.height());
             int worst = 0;
@@ -73,13 +79,16 @@ TEST(EditorRasterizer, DrawsOurFilesAsTheLibraryDrawsTheMap)
                 ++drawn;
                 if (t > 0 && std::memcmp(&a, &at_zero.pixels()[i], sizeof a) != 0) ++moved;
                 if (a.alpha == 255) {
-                    // Opaque: exact where a single opaque tile decides it, near where translucent ones mix in.
-                    worst = std::max({worst, std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
+                    // Opaque: exact where a single opaque tile decides it, near where translucent ones mix
+                    // in.
+                    worst = std::max({worst, std::abs(a.red - b.red), std::abs(a.green - b.green),
+                                      std::abs(a.blue - b.blue)});
                     ASSERT_EQ(b.alpha, 255) << "pixel " << i;
                 } else {
                     // Translucent: the editor's canvas holds colours premultiplied by alpha, in 8 bits.
                     ASSERT_LE(std::abs(a.alpha - b.alpha), 1) << "pixel " << i;
-                    for (auto [x, y] : {std::pair{a.red, b.red}, std::pair{a.green, b.green}, std::pair{a.blue, b.blue}})
+                    for (auto [x, y] :
+                         {std::pair{a.red, b.red}, std::pair{a.green, b.green}, std::pair{a.blue, b.blue}})
                         ASSERT_LE(std::abs(x * a.alpha - y * b.alpha), 2 * 255) << "pixel " << i;
                 }
             }

@@ -40,7 +40,10 @@ bool run_editor(const std::string& arguments)
     return std::system(command.c_str()) == 0;
 }
 
-bool have_editor() { return std::system("command -v tiled >/dev/null 2>&1") == 0; }
+bool have_editor()
+{
+    return std::system("command -v tiled >/dev/null 2>&1") == 0;
+}
 
 using Saver = bool (*)(const Map&, const std::string&, FileProvider&, const EditorOptions&, EditorReport*);
 using Loader = bool (*)(Map&, const std::string&, FileProvider&, const EditorOptions&, EditorReport*);
@@ -101,7 +104,8 @@ TEST(EditorRoundTrip, SurvivesTheEditorSavingTheFilesAgain)
         const std::string theirs_tmx = (folder.path() / "theirs.tmx").string();
         ASSERT_TRUE(run_editor("--export-map json " + ours_tmx + " " + theirs_tmj));
         ASSERT_TRUE(run_editor("--export-map " + ours_tmj + " " + theirs_tmx));
-        for (const auto& [path, load] : {std::pair<std::string, Loader>{theirs_tmj, load_tmj}, std::pair<std::string, Loader>{theirs_tmx, load_tmx}}) {
+        for (const auto& [path, load] : {std::pair<std::string, Loader>{theirs_tmj, load_tmj},
+                                         std::pair<std::string, Loader>{theirs_tmx, load_tmx}}) {
             SCOPED_TRACE(path);
             Map back;
             EditorReport report;
@@ -115,8 +119,8 @@ TEST(EditorRoundTrip, SurvivesTheEditorSavingTheFilesAgain)
 namespace {
 
 // The data element of a chunked layer: the ids of one chunk at (x, y) in the form of data_element.
-std::string chunked(const std::vector<std::uint32_t>& gids, const std::string& form, std::int32_t x, std::int32_t y,
-                    std::int32_t width, std::int32_t height)
+std::string chunked(const std::vector<std::uint32_t>& gids, const std::string& form, std::int32_t x,
+                    std::int32_t y, std::int32_t width, std::int32_t height)
 {
     const std::string data = data_element(gids, form);
     const std::size_t open_end = data.find('>') + 1, close = data.rfind("</data>");
@@ -143,8 +147,12 @@ TEST(EditorRoundTrip, MapsTheEditorSavedImportAsTheirSource)
         for (const bool infinite : {false, true}) {
             SCOPED_TRACE(testing::Message() << form << (infinite ? " infinite" : ""));
             const std::string data = infinite ? chunked(cells, form, -3, 5, 3, 2) : data_element(cells, form);
-            std::string tmx = map_text(" <tileset firstgid=\"5\" source=\"art/more.tsx\"/>\n <layer id=\"1\" name=\"ground\" width=\"3\" height=\"2\">" +
-                                       data + "</layer>\n <objectgroup id=\"2\" name=\"o\"><object id=\"1\" type=\"kind_three_entity\" x=\"2\" y=\"12\"><point/></object></objectgroup>");
+            std::string tmx = map_text(
+                " <tileset firstgid=\"5\" source=\"art/more.tsx\"/>\n <layer id=\"1\" name=\"ground\" "
+                "width=\"3\" height=\"2\">" +
+                data +
+                "</layer>\n <objectgroup id=\"2\" name=\"o\"><object id=\"1\" type=\"kind_three_entity\" "
+                "x=\"2\" y=\"12\"><point/></object></objectgroup>");
             if (infinite) tmx.replace(tmx.find("infinite=\"0\""), 12, "infinite=\"1\"");
             add_text(default_file_provider, at + "made.tmx", tmx);
             ASSERT_TRUE(run_editor("--export-map " + at + "made.tmx " + at + "saved.tmx"));
@@ -161,8 +169,9 @@ TEST(EditorRoundTrip, MapsTheEditorSavedImportAsTheirSource)
             for (const std::string saved : {"saved.tmx", "saved.tmj"}) {
                 SCOPED_TRACE(saved);
                 Map back;
-                const bool read = saved.ends_with(".tmx") ? load_tmx(back, at + saved, default_file_provider, {}, &report)
-                                                          : load_tmj(back, at + saved, default_file_provider, {}, &report);
+                const bool read = saved.ends_with(".tmx")
+                                      ? load_tmx(back, at + saved, default_file_provider, {}, &report)
+                                      : load_tmj(back, at + saved, default_file_provider, {}, &report);
                 ASSERT_TRUE(read) << report.error;
                 ASSERT_TRUE(back.save(at + "back.rmp", default_file_provider));
                 EXPECT_EQ(bytes_of(at + "back.rmp"), bytes_of(at + "made.rmp"));

@@ -28,7 +28,8 @@ public:
             case 1: return "plain text " + std::to_string(number(0, 999));
             default: {
                 std::string bytes(std::size_t(number(1, 12)), ' ');
-                for (char& c : bytes) c = static_cast<char>(number(1, 255));
+                for (char& c : bytes)
+                    c = static_cast<char>(number(1, 255));
                 return bytes;
             }
         }
@@ -56,8 +57,9 @@ public:
             Tile& tile = tileset.get_tile(t);
             RgbaImage& image = tile.get_image();
             for (std::int32_t i = 0; i < tile_width * tile_height; ++i)
-                image.pixels()[i] = Rgba{std::uint8_t(number(0, 255)), std::uint8_t(number(0, 255)),
-                                         std::uint8_t(number(0, 255)), std::uint8_t(number(0, 1) ? 255 : number(0, 255))};
+                image.pixels()[i] =
+                    Rgba{std::uint8_t(number(0, 255)), std::uint8_t(number(0, 255)),
+                         std::uint8_t(number(0, 255)), std::uint8_t(number(0, 1) ? 255 : number(0, 255))};
             if (number(0, 2) == 0) tile.set_name(text());
             if (number(0, 3) == 0) {  // a cycle of two, or a chain that ends
                 tile.set_animated(true);
@@ -68,12 +70,14 @@ public:
                 tile.set_next_tile(number(0, 65535));
             }
             for (std::int32_t s = number(0, 2); s > 0; --s)
-                tile.get_segments().add_segment(number(0, 65535), number(0, 65535), number(0, tile_width), number(0, 65535));
+                tile.get_segments().add_segment(number(0, 65535), number(0, 65535), number(0, tile_width),
+                                                number(0, 65535));
         }
         map.set_first_text(text());
         map.set_second_text(text());
         map.set_third_text(text());
-        for (std::int32_t i = 0; i < 4; ++i) map.set_indexed_text(i, text());
+        for (std::int32_t i = 0; i < 4; ++i)
+            map.set_indexed_text(i, text());
         map.set_map_flag(number(0, 1) == 1);
         const std::int32_t layers = number(1, 4);
         for (std::int32_t l = 0; l < layers; ++l) {
@@ -84,16 +88,22 @@ public:
             layer.set_flag_a(number(0, 1) == 1);
             layer.set_flag_b(number(0, 1) == 1);
             layer.set_flag_c(number(0, 1) == 1);
-            const float factors[] = {1.0f, 0.5f, 0.1f, -3.25e-7f, 1e30f, std::numeric_limits<float>::infinity(),
-                                     std::numeric_limits<float>::quiet_NaN(), -0.0f};
+            const float factors[] = {1.0f,
+                                     0.5f,
+                                     0.1f,
+                                     -3.25e-7f,
+                                     1e30f,
+                                     std::numeric_limits<float>::infinity(),
+                                     std::numeric_limits<float>::quiet_NaN(),
+                                     -0.0f};
             layer.set_factor_x(factors[number(0, 7)]);
             layer.set_factor_y(factors[number(0, 7)]);
             layer.set_rate_x(factors[number(0, 7)]);
             layer.set_rate_y(factors[number(0, 7)]);
             for (std::int32_t s = number(0, 3); s > 0; --s)
-                layer.get_segments().add_segment(number(std::numeric_limits<std::int32_t>::min(), 0),
-                                                 position(), number(0, std::numeric_limits<std::int32_t>::max()),
-                                                 number(-5, 5));
+                layer.get_segments().add_segment(
+                    number(std::numeric_limits<std::int32_t>::min(), 0), position(),
+                    number(0, std::numeric_limits<std::int32_t>::max()), number(-5, 5));
             map.append_layer(layer);
         }
         for (std::int32_t e = number(0, 6); e > 0; --e) {
@@ -102,7 +112,8 @@ public:
                 auto two = std::make_unique<KindTwoEntity>();
                 two->set_first_text(text());
                 two->set_second_text(text());
-                for (std::int32_t t = 0; t < KindTwoEntity::extra_text_count; ++t) two->set_extra_text(t, text());
+                for (std::int32_t t = 0; t < KindTwoEntity::extra_text_count; ++t)
+                    two->set_extra_text(t, text());
                 entity = std::move(two);
             } else {
                 auto three = std::make_unique<KindThreeEntity>();
@@ -115,7 +126,8 @@ public:
             map.add_entity(std::move(entity));
         }
         for (std::int32_t a = number(0, 4); a > 0; --a) {
-            MapArea area{position(), position(), position(), position(), number(0, layers + 2), number(0, 65535), text()};
+            MapArea area{position(),       position(), position(), position(), number(0, layers + 2),
+                         number(0, 65535), text()};
             map.add_area(area);
         }
         map.set_start_x(position());

@@ -45,8 +45,9 @@ bool read_editor_tileset(const std::string& path, FileFormat format, const Edito
                          Tileset& tileset)
 {
     EditorReport report;
-    const bool ok = format == FileFormat::Tsj ? load_tsj(tileset, path, default_file_provider, options, &report)
-                                              : load_tsx(tileset, path, default_file_provider, options, &report);
+    const bool ok = format == FileFormat::Tsj
+                        ? load_tsj(tileset, path, default_file_provider, options, &report)
+                        : load_tsx(tileset, path, default_file_provider, options, &report);
     return finish(path, ok, report);
 }
 

@@ -19,8 +19,8 @@ class Tileset;
 
 [[nodiscard]] bool read_editor_map(const std::string& path, FileFormat format, const EditorOptions& options,
                                    Map& map);
-[[nodiscard]] bool read_editor_tileset(const std::string& path, FileFormat format, const EditorOptions& options,
-                                       Tileset& tileset);
+[[nodiscard]] bool read_editor_tileset(const std::string& path, FileFormat format,
+                                       const EditorOptions& options, Tileset& tileset);
 // The map or tileset in the form its name gives, with the tileset and the tile sheet beside it.
 [[nodiscard]] bool write_editor_map(const Map& map, const std::string& path, const EditorOptions& options);
 [[nodiscard]] bool write_editor_tileset(const Tileset& tileset, const std::string& path,
