@@ -86,7 +86,7 @@ bool check_options_used(const ConvertOptions& options, FileFormat format, const 
             {"--layout", options.layout.has_value(), uses.layout},
             {"--tileset", !options.companions.tileset.empty(), is_foreign_map(format)},
             {"--palette", !options.companions.palette.empty(), format == FileFormat::CharacterFile},
-            {"--embed-tileset", options.embed_tileset, uses.editor_output && is_editor_map_name(options.output)},
+            {"--embed-tileset", options.embed_tileset, uses.editor_output},
             {"--delay-unit", options.delay_unit.has_value(), uses.editor},
         },
         "converting " + options.input + " (" + format_description(format) + ") to " + options.output);
@@ -188,8 +188,9 @@ bool convert_to_tileset(const ConvertOptions& options, FileFormat format, Model 
         Map map;
         if (!read_any_map(options, format, map)) return false;
         tileset = map.get_tileset();
-    } else if (!(is_editor_format(format) ? read_editor_tileset(options.input, format, editor_options(options), tileset)
-                                          : read_tileset(options.input, format, tileset))) {
+    } else if (!(is_editor_format(format)
+                     ? read_editor_tileset(options.input, format, editor_options(options), tileset)
+                     : read_tileset(options.input, format, tileset))) {
         return false;
     }
     if (is_editor_tileset_name(options.output))
@@ -234,7 +235,8 @@ bool convert_to_map(const ConvertOptions& options, FileFormat format, Model in)
     } else if (!read_any_map(options, format, map)) {
         return false;
     }
-    if (is_editor_map_name(options.output)) return write_editor_map(map, options.output, editor_options(options));
+    if (is_editor_map_name(options.output))
+        return write_editor_map(map, options.output, editor_options(options));
     return map.save(options.output, default_file_provider) || save_failed(options.output, "map");
 }
 

@@ -36,7 +36,8 @@ int run_gamedata(int argc, char** argv)
 
     ConvertOptions convert;
     CLI::App* convert_command = app.add_subcommand(
-        "convert", "Convert IN to OUT, whose format its name gives (.rfn, .rts, .rss, .rmp, .png, .tmx, .tmj, .tsx or .tsj)");
+        "convert",
+        "Convert IN to OUT, whose format its name gives (.rfn, .rts, .rss, .rmp, .png, .tmx, .tmj, .tsx or .tsj)");
     convert_command->add_option("IN", convert.input, "the file to read")->required()->type_name("");
     convert_command->add_option("OUT", convert.output, "the file to write")->required()->type_name("");
     convert_command->add_option("--tile", convert.tile, "the tiles a picture is cut into (16x16)")
