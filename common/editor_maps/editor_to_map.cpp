@@ -482,6 +482,7 @@ bool editor_to_map(const EditorMap& document, FileProvider& provider, const Edit
     for (std::int32_t i = 0; i < 4; ++i)
         result.set_indexed_text(i, read_text(document.properties, "indexed_text_" + std::to_string(i)));
     result.set_map_flag(read_bool(document.properties, "map_flag", false));
+    result.set_start_number(read_int32(document.properties, "start_number", 0));
 
     struct Placed
     {
@@ -641,7 +642,8 @@ bool editor_to_map(const EditorMap& document, FileProvider& provider, const Edit
                 result.set_start_x(is_exact ? std::int32_t(exact[0]) : to_int32(shown[0]));
                 result.set_start_y(is_exact ? std::int32_t(exact[1]) : to_int32(shown[1]));
                 result.set_start_layer(number);
-                result.set_start_number(read_int32(object.properties, "start_number", 0));
+                result.set_start_number(
+                    read_int32(object.properties, "start_number", result.get_start_number()));
             } else {
                 warn(report, "object " + std::to_string(object.id) +
                                  (object.name.empty() ? "" : " \"" + object.name + "\"") + " on layer \"" +

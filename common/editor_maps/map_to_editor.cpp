@@ -207,6 +207,7 @@ bool map_to_editor(const Map& map, const EditorOptions& options, const std::stri
     for (std::int32_t i = 0; i < 4; ++i)
         add_text(result.properties, "indexed_text_" + std::to_string(i), map.get_indexed_text(i));
     add_bool(result.properties, "map_flag", map.get_map_flag());
+    add_int(result.properties, "start_number", map.get_start_number());
 
     const std::int64_t tiles = map.get_tileset().get_num_tiles();
     const std::int32_t layer_count = map.get_num_layers();
@@ -261,7 +262,6 @@ bool map_to_editor(const Map& map, const EditorOptions& options, const std::stri
         start.x = map.get_start_x();
         start.y = map.get_start_y();
         add_exact(start, {map.get_start_x(), map.get_start_y()});
-        add_int(start.properties, "start_number", map.get_start_number());
         objects[map.get_start_layer()].push_back(std::move(start));
     }
 
