@@ -101,3 +101,40 @@ TEST(EditorRasterizer, DrawsOurFilesAsTheLibraryDrawsTheMap)
     EXPECT_GT(drawn, 1000);
     EXPECT_GT(moved, 10);
 }
+
+TEST(EditorRasterizer, TheEditorChangesFrameOnlyOnceADurationIsExceeded)
+{
+    if (!have_rasterizer())
+        GTEST_SKIP() << "the editor's tmxrasterizer (Debian package tiled) is not installed";
+    TestFolder folder;
+    // Tiles 0 and 1, a cycle of 100 delay units each, on one cell.
+    Map map(1, 1, 1);
+    Tileset& tileset = map.get_tileset();
+    tileset.set_tile_size(2, 2, false);
+    tileset.append_tiles(2);
+    for (std::int32_t t = 0; t < 2; ++t) {
+        Tile& tile = tileset.get_tile(t);
+        std::fill(tile.get_image().pixels(), tile.get_image().pixels() + 4,
+                  Rgba{std::uint8_t(100 * t), 0, 0, 255});
+        tile.set_animated(true);
+        tile.set_next_tile(1 - t);
+        tile.set_delay(100);
+    }
+    const std::string tmx = (folder.path() / "cycle.tmx").string();
+    ASSERT_TRUE(save_tmx(map, tmx, default_file_provider));
+    const TileAnimation animation(tileset);
+    // At exactly 100 the library has moved on to tile 1; the editor still shows tile 0. One later, both
+    // agree.
+    for (const auto& [t, editor_tile] :
+         {std::pair{99, 0}, std::pair{100, 0}, std::pair{101, 1}, std::pair{200, 1}}) {
+        SCOPED_TRACE(t);
+        const std::string png = (folder.path() / "frame.png").string();
+        const std::string command = "QT_QPA_PLATFORM=offscreen tmxrasterizer --advance-animations " +
+                                    std::to_string(t) + " " + tmx + " " + png + " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        RgbaImage theirs;
+        ASSERT_TRUE(theirs.load(png, default_file_provider));
+        EXPECT_EQ(theirs.pixels()[0].red, 100 * editor_tile);
+        EXPECT_EQ(animation.frame_at(0, t), t < 100 ? 0 : t < 200 ? 1 : 0);
+    }
+}
