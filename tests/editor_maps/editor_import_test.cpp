@@ -266,3 +266,34 @@ TEST(EditorImport, HostileFilesOfBothFormsFailWithinBoundedMemory)
         EXPECT_EQ(map.get_first_text(), "unchanged");
     }
 }
+
+TEST(EditorImport, EditorAnimationsBecomeChainsTheFirstAnimationLinkingATile)
+{
+    MemoryFileProvider files;
+    add_sheet(files, "sheet.png");
+    // Tile 0 plays 0, 1; tile 2 plays 2, 1 (tile 1 is linked by tile 0's animation already); tile 3 starts
+    // with another tile's frame and stands for it.
+    add_text(
+        files, "t.tsx",
+        R"(<tileset name="t" tilewidth="2" tileheight="2" spacing="1" margin="1" tilecount="4" columns="2">
+ <image source="sheet.png" width="7" height="7"/>
+ <tile id="0"><animation><frame tileid="0" duration="10"/><frame tileid="1" duration="20"/></animation></tile>
+ <tile id="2"><animation><frame tileid="2" duration="30"/><frame tileid="1" duration="99"/></animation></tile>
+ <tile id="3"><animation><frame tileid="0" duration="40"/><frame tileid="1" duration="50"/></animation></tile>
+</tileset>)");
+    EditorOptions options;
+    options.delay_unit_ms = 10;
+    Tileset tileset;
+    EditorReport report;
+    ASSERT_TRUE(load_tsx(tileset, "t.tsx", files, options, &report)) << report.error;
+    const struct
+    {
+        std::int32_t next, delay;
+    } expected[] = {{1, 1}, {0, 2}, {1, 3}, {1, 4}};
+    for (std::int32_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(tileset.get_tile(i).is_animated());
+        EXPECT_EQ(tileset.get_tile(i).get_next_tile(), expected[i].next);
+        EXPECT_EQ(tileset.get_tile(i).get_delay(), expected[i].delay);
+    }
+}
