@@ -34,6 +34,8 @@ struct ConvertOptions
     std::optional<std::string> gradient;     // TOP,BOTTOM: the colours of a font's gradient
     std::optional<std::string> layout;       // directions, column or row: a spriteset exported as a picture
     std::optional<std::string> format;       // rfn, rts, rss, rmp or png: what "-" as OUT receives
+    bool embed_tileset = false;              // the editor's map file holds its tileset
+    std::optional<std::int32_t> delay_unit;  // milliseconds of the editor's animations per tile delay
 };
 [[nodiscard]] int run_convert(const ConvertOptions& options);
 

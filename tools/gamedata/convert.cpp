@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "files/stdio_file_provider.h"
 #include "fonts/font.h"
+#include "editor_model.h"
 #include "maps/map.h"
 #include "render.h"
 #include "report.h"
@@ -31,6 +32,8 @@ struct Uses
     bool cell = false;
     bool gradient = false;
     bool layout = false;
+    bool editor = false;        // --delay-unit: the editor's files read or written
+    bool editor_output = false; // --embed-tileset
 };
 
 std::string article(Model model)
@@ -85,6 +88,8 @@ bool check_options_used(const ConvertOptions& options, FileFormat format, const 
             {"--layout", options.layout.has_value(), uses.layout},
             {"--tileset", !options.companions.tileset.empty(), is_foreign_map(format)},
             {"--palette", !options.companions.palette.empty(), format == FileFormat::CharacterFile},
+            {"--embed-tileset", options.embed_tileset, uses.editor_output},
+            {"--delay-unit", options.delay_unit.has_value(), uses.editor},
         },
         "converting " + options.input + " (" + format_description(format) + ") to " + options.output);
 }
@@ -123,6 +128,28 @@ constexpr std::int64_t max_layer_side = 4096;
 std::string size_text(std::int64_t width, std::int64_t height)
 {
     return std::to_string(width) + "x" + std::to_string(height);
+}
+
+bool is_editor_format(FileFormat format)
+{
+    return format == FileFormat::Tmx || format == FileFormat::Tmj || format == FileFormat::Tsx ||
+           format == FileFormat::Tsj;
+}
+
+EditorOptions editor_options(const ConvertOptions& options)
+{
+    EditorOptions editor;
+    editor.embed_tileset = options.embed_tileset;
+    if (options.delay_unit) editor.delay_unit_ms = *options.delay_unit;
+    return editor;
+}
+
+// A map in any format, the editor's read with the conversion's options.
+bool read_any_map(const ConvertOptions& options, CommandFiles& input, FileFormat format, Map& map)
+{
+    if (is_editor_format(format))
+        return read_editor_map(options.input, input, format, editor_options(options), map);
+    return read_map(options.input, input, format, options.companions, map);
 }
 
 bool convert_to_font(const ConvertOptions& options, CommandFiles& input, Model in)
@@ -197,11 +224,15 @@ bool convert_to_tileset(const ConvertOptions& options, CommandFiles& input, File
             return cut_refused(options, width, height);
     } else if (in == Model::Map) {
         Map map;
-        if (!read_map(options.input, input, format, options.companions, map)) return false;
+        if (!read_any_map(options, input, format, map)) return false;
         tileset = map.get_tileset();
-    } else if (!read_tileset(options.input, input, format, tileset)) {
+    } else if (!(is_editor_format(format)
+                     ? read_editor_tileset(options.input, input, format, editor_options(options), tileset)
+                     : read_tileset(options.input, input, format, tileset))) {
         return false;
     }
+    if (is_editor_tileset_name(options.output))
+        return write_editor_tileset(tileset, options.output, input, editor_options(options));
     if (!tileset.fits_file()) return fail(options.output, tileset_cannot_hold);
     return tileset.save(options.output, input) || save_failed(options.output, input, tileset_cannot_hold);
 }
@@ -250,9 +281,11 @@ bool convert_to_map(const ConvertOptions& options, CommandFiles& input, FileForm
             return false;
         if (!map.build_from_image(picture, width, height, options.keep_duplicates))
             return cut_refused(options, width, height);
-    } else if (!read_map(options.input, input, format, options.companions, map)) {
+    } else if (!read_any_map(options, input, format, map)) {
         return false;
     }
+    if (is_editor_map_name(options.output))
+        return write_editor_map(map, options.output, input, editor_options(options));
     return map.save(options.output, input) || save_failed(options.output, input, map_cannot_hold);
 }
 
@@ -280,7 +313,8 @@ bool convert(const ConvertOptions& options)
             return fail("-",
                         "standard output needs the format to write: give it with --format rfn, rts, rss, "
                         "rmp or png");
-        if (!output_model("." + *options.format, out) || options.format->find('.') != std::string::npos)
+        if (!output_model("." + *options.format, out) || options.format->find('.') != std::string::npos ||
+            is_editor_map_name("." + *options.format) || is_editor_tileset_name("." + *options.format))
             return fail("--format", "'" + *options.format + "' is none of rfn, rts, rss, rmp and png");
         if (!writable_standard_output()) return false;
     } else if (options.format) {
@@ -288,13 +322,18 @@ bool convert(const ConvertOptions& options)
     } else if (!output_model(options.output, out)) {
         return fail(options.output,
                     "cannot tell the format to write from the name: end it in .rfn, .rts, .rss, "
-                    ".rmp or .png (or give - and --format)");
+                    ".rmp, .png, .tmx, .tmj, .tsx or .tsj (or give - and --format)");
     }
     CommandFiles input;
     if (!input.open_input(options.input)) return false;
     const FileFormat format = input.format();
     const Model in = model_of(format);
     Uses uses;
+    uses.editor = is_editor_format(format) || is_editor_map_name(options.output) ||
+                  is_editor_tileset_name(options.output);
+    uses.editor_output = is_editor_map_name(options.output);
+    if (options.delay_unit && *options.delay_unit < 1)
+        return fail("--delay-unit", "is at least 1 (milliseconds per delay unit)");
     if (!uses_of(options, in, out, uses) || !check_options_used(options, format, uses)) return false;
     switch (out) {
         case Model::Font: return convert_to_font(options, input, in);

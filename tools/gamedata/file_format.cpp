@@ -27,6 +27,10 @@ FileFormat recognise_format(std::string_view path, std::span<const std::uint8_t>
         if (starts_with(signature)) return format;
     if (ends_with_ignoring_case(path, ".vsp")) return FileFormat::Vsp;
     if (ends_with_ignoring_case(path, ".chr")) return FileFormat::CharacterFile;
+    if (ends_with_ignoring_case(path, ".tmx")) return FileFormat::Tmx;
+    if (ends_with_ignoring_case(path, ".tmj")) return FileFormat::Tmj;
+    if (ends_with_ignoring_case(path, ".tsx")) return FileFormat::Tsx;
+    if (ends_with_ignoring_case(path, ".tsj")) return FileFormat::Tsj;
     if (bytes.size() >= 6 && u16_at(bytes.data(), 0) == 20 &&
         (u16_at(bytes.data(), 4) == 2 || u16_at(bytes.data(), 4) == 4 || u16_at(bytes.data(), 4) == 6))
         return FileFormat::ColumnTiles;
@@ -40,12 +44,16 @@ Model model_of(FileFormat format)
         case FileFormat::Rfn: return Model::Font;
         case FileFormat::Rts:
         case FileFormat::Vsp:
-        case FileFormat::ColumnTiles: return Model::Tileset;
+        case FileFormat::ColumnTiles:
+        case FileFormat::Tsx:
+        case FileFormat::Tsj: return Model::Tileset;
         case FileFormat::Rss:
         case FileFormat::CharacterFile: return Model::Spriteset;
         case FileFormat::Rmp:
         case FileFormat::ForeignMapLayout4:
-        case FileFormat::ForeignMapLayout5: return Model::Map;
+        case FileFormat::ForeignMapLayout5:
+        case FileFormat::Tmx:
+        case FileFormat::Tmj: return Model::Map;
         case FileFormat::Other: break;
     }
     return Model::Picture;
@@ -63,6 +71,10 @@ const char* format_name(FileFormat format)
         case FileFormat::Vsp: return "vsp";
         case FileFormat::CharacterFile: return "character";
         case FileFormat::ColumnTiles: return "column-tiles";
+        case FileFormat::Tmx: return "tmx";
+        case FileFormat::Tmj: return "tmj";
+        case FileFormat::Tsx: return "tsx";
+        case FileFormat::Tsj: return "tsj";
         case FileFormat::Other: break;
     }
     return "picture";
@@ -80,6 +92,10 @@ const char* format_description(FileFormat format)
         case FileFormat::Vsp: return "tileset (.vsp)";
         case FileFormat::CharacterFile: return "foreign character file";
         case FileFormat::ColumnTiles: return "column-ordered tile file";
+        case FileFormat::Tmx: return "editor map (.tmx)";
+        case FileFormat::Tmj: return "editor map (.tmj)";
+        case FileFormat::Tsx: return "editor tileset (.tsx)";
+        case FileFormat::Tsj: return "editor tileset (.tsj)";
         case FileFormat::Other: break;
     }
     return "picture";
@@ -101,7 +117,8 @@ bool output_model(std::string_view name, Model& model)
 {
     static constexpr std::pair<std::string_view, Model> extensions[] = {
         {".rfn", Model::Font}, {".rts", Model::Tileset}, {".rss", Model::Spriteset},
-        {".rmp", Model::Map},  {".png", Model::Picture},
+        {".rmp", Model::Map},  {".png", Model::Picture}, {".tmx", Model::Map},
+        {".tmj", Model::Map},  {".tsx", Model::Tileset}, {".tsj", Model::Tileset},
     };
     for (const auto& [extension, kind] : extensions) {
         if (ends_with_ignoring_case(name, extension)) {

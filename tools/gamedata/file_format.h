@@ -12,6 +12,7 @@
 // - "MAP", 0xF9, "5", 0: a foreign map of layout 5;
 // - a name ending in ".vsp" (any letter case): a ".vsp" tileset;
 // - a name ending in ".chr" (any letter case): a foreign character file;
+// - a name ending in ".tmx", ".tmj", ".tsx" or ".tsj" (any letter case): the editor's map and tileset files;
 // - the 16-bit numbers 20 at offset 0 and 2, 4 or 6 at offset 4: a column-ordered tile file;
 // - first byte 4: a foreign map of layout 4;
 // - anything else may be a picture, which only a load can tell.
@@ -27,6 +28,10 @@ enum class FileFormat
     Vsp,
     CharacterFile,
     ColumnTiles,
+    Tmx,  // the editor's map and tileset files, told by their names
+    Tmj,
+    Tsx,
+    Tsj,
     Other,  // no signature of the above: a picture, or nothing gamedata reads
 };
 
@@ -62,6 +67,6 @@ inline constexpr std::size_t format_signature_size = 6;
 [[nodiscard]] const char* format_description(FileFormat format);
 [[nodiscard]] const char* model_name(Model model);
 
-// The model a file to be written holds, by its name: ".rfn", ".rts", ".rss", ".rmp" or ".png" (any letter
-// case). False for any other name.
+// The model a file to be written holds, by its name: ".rfn", ".rts", ".rss", ".rmp" or ".png", or the
+// editor's ".tmx", ".tmj" (maps), ".tsx" and ".tsj" (tilesets), any letter case. False for any other name.
 [[nodiscard]] bool output_model(std::string_view name, Model& model);

@@ -39,8 +39,8 @@ int run_gamedata(int argc, char** argv)
     ConvertOptions convert;
     CLI::App* convert_command = app.add_subcommand(
         "convert",
-        "Convert IN to OUT, whose format its name gives (.rfn, .rts, .rss, .rmp or .png); - as IN "
-        "reads standard input, - as OUT writes standard output");
+        "Convert IN to OUT, whose format its name gives (.rfn, .rts, .rss, .rmp, .png, .tmx, .tmj, .tsx or "
+        ".tsj); - as IN reads standard input, - as OUT writes standard output");
     convert_command->add_option("IN", convert.input, "the file to read")->required()->type_name("");
     convert_command->add_option("OUT", convert.output, "the file to write")->required()->type_name("");
     convert_command->add_option("--tile", convert.tile, "the tiles a picture is cut into (16x16)")
@@ -66,6 +66,12 @@ int run_gamedata(int argc, char** argv)
                      "rfn, rts, rss, rmp or png: the format written when OUT is - (standard output)")
         ->type_name("FORMAT");
     convert_command->add_option("--tileset", convert.companions.tileset, tileset_help)->type_name("FILE");
+    convert_command->add_flag("--embed-tileset", convert.embed_tileset,
+                              "write the tileset into the editor's map file (.tmx, .tmj)");
+    convert_command
+        ->add_option("--delay-unit", convert.delay_unit,
+                     "milliseconds of the editor's animations per tile delay (1)")
+        ->type_name("MS");
     convert_command->add_option("--palette", convert.companions.palette, palette_help)->type_name("FILE");
 
     RenderOptions render;

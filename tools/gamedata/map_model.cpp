@@ -3,6 +3,7 @@
 #include "files/ascii_case.h"
 #include "files/stdio_file_provider.h"
 #include "maps/map.h"
+#include "editor_model.h"
 #include "models.h"
 #include "report.h"
 
@@ -76,6 +77,8 @@ bool read_map(const std::string& path, FileProvider& files, FileFormat format, c
                    fail(path,
                         "not a readable foreign map: damaged or truncated, or a cell names a tile that " +
                             companions.tileset + " lacks");
+        case FileFormat::Tmx:
+        case FileFormat::Tmj: return read_editor_map(path, files, format, {}, map);
         default: break;
     }
     return fail(path, "holds no map");

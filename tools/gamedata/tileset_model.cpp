@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "editor_model.h"
 #include "models.h"
 #include "report.h"
 #include "tilesets/tileset.h"
@@ -63,6 +64,8 @@ bool read_tileset(const std::string& path, FileProvider& files, FileFormat forma
         case FileFormat::ColumnTiles:
             return tileset.import_column_tile_file(path, files) ||
                    fail(path, "not a readable column-ordered tile file: damaged or truncated");
+        case FileFormat::Tsx:
+        case FileFormat::Tsj: return read_editor_tileset(path, files, format, {}, tileset);
         default: break;
     }
     return fail(path, "holds no tileset");

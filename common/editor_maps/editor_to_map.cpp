@@ -1,0 +1,667 @@
+// The editor's documents as maps and tilesets of the library.
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+
+#include "editor_maps/editor_conversion.h"
+#include "images/rgba_image.h"
+#include "maps/map.h"
+
+namespace {
+
+// The largest tileset and layer side the library's files hold.
+constexpr std::int64_t max_tiles = 65535;
+// The largest tile read: a side the .rts file holds, and at most 2^24 pixels, so that a small file that
+// claims huge tiles cannot make a tile of its own (an empty cell's, a turned one's) take gigabytes.
+constexpr std::int64_t max_tile_side = 65535;
+constexpr std::int64_t max_tile_pixels = std::int64_t(1) << 24;
+
+bool tile_size_readable(std::int64_t width, std::int64_t height)
+{
+    return width >= 1 && height >= 1 && width <= max_tile_side && height <= max_tile_side &&
+           width * height <= max_tile_pixels;
+}
+constexpr std::int32_t max_layer_side = 4096;
+
+const EditorProperty* find_property(const EditorProperties& properties, std::string_view name)
+{
+    for (const EditorProperty& property : properties)
+        if (property.name == name) return &property;
+    return nullptr;
+}
+
+// A text property: the bytes of its companion while the property still shows them, else the property.
+std::string read_text(const EditorProperties& properties, const std::string& name, std::string fallback = {})
+{
+    const EditorProperty* plain = find_property(properties, name);
+    const EditorProperty* bytes = find_property(properties, name + std::string(base64_suffix));
+    if (bytes) {
+        std::vector<std::uint8_t> decoded;
+        if (decode_base64(bytes->value, decoded)) {
+            std::string text(decoded.begin(), decoded.end());
+            if (!plain || text_display(text) == plain->value) return text;
+        }
+    }
+    return plain ? plain->value : fallback;
+}
+
+std::int64_t read_int(const EditorProperties& properties, std::string_view name, std::int64_t fallback)
+{
+    const EditorProperty* property = find_property(properties, name);
+    if (!property) return fallback;
+    return parse_integer(property->value).value_or(fallback);
+}
+
+std::int32_t read_int32(const EditorProperties& properties, std::string_view name, std::int32_t fallback)
+{
+    return static_cast<std::int32_t>(read_int(properties, name, fallback));
+}
+
+bool read_bool(const EditorProperties& properties, std::string_view name, bool fallback)
+{
+    const EditorProperty* property = find_property(properties, name);
+    if (!property) return fallback;
+    return property->value == "true" || property->value == "1";
+}
+
+float read_float(const EditorProperties& properties, const std::string& name, float fallback)
+{
+    const EditorProperty* property = find_property(properties, name);
+    const std::optional<double> value = property ? parse_number(property->value) : std::nullopt;
+    const double number = value.value_or(0);
+    // The bits stand for the 0 written in their place, while it is still 0.
+    if (const EditorProperty* bits = find_property(properties, name + ".bits"); bits && number == 0)
+        if (const auto word = parse_integer(bits->value))
+            return std::bit_cast<float>(static_cast<std::uint32_t>(*word));
+    return value ? static_cast<float>(number) : fallback;
+}
+
+std::int32_t to_int32(double value)
+{
+    if (!std::isfinite(value)) return 0;
+    const double rounded = std::round(value);
+    if (rounded <= double(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    if (rounded >= double(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(rounded);
+}
+
+// The exact values of an object's companion, when each of the values the editor shows (as it stores them:
+// position, size, polyline point) still agrees with the exact one at the same place within the editor's 6
+// significant digits, so that an object moved in the editor goes where it was moved.
+bool read_exact(const EditorObject& object, std::initializer_list<std::pair<double, std::size_t>> shown,
+                std::vector<std::int64_t>& exact)
+{
+    const EditorProperty* property = find_property(object.properties, exact_property);
+    if (!property) return false;
+    std::vector<std::int64_t> values;
+    std::string_view text = property->value;
+    while (!text.empty()) {
+        const std::size_t space = text.find(' ');
+        const auto value = parse_integer(text.substr(0, space));
+        if (!value) return false;
+        values.push_back(*value);
+        text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+    }
+    for (const auto& [value, at] : shown) {
+        if (at >= values.size()) return false;
+        const double tolerance = std::max(1.0, std::abs(double(values[at])) * 1e-5);
+        if (!(std::abs(value - double(values[at])) <= tolerance)) return false;
+    }
+    exact = std::move(values);
+    return true;
+}
+
+// The segments of a polyline object, one between each two neighbouring points.
+void add_polyline(const EditorObject& object, double offset_x, double offset_y, SegmentSet& segments)
+{
+    if (object.points.size() == 2) {
+        std::vector<std::int64_t> exact;
+        if (object.points[0].x == 0 && object.points[0].y == 0 &&
+            read_exact(object,
+                       {{object.x + offset_x, 0},
+                        {object.y + offset_y, 1},
+                        {object.points[1].x, 4},
+                        {object.points[1].y, 5}},
+                       exact)) {
+            segments.add_segment(std::int32_t(exact[0]), std::int32_t(exact[1]), std::int32_t(exact[2]),
+                                 std::int32_t(exact[3]));
+            return;
+        }
+    }
+    for (std::size_t p = 1; p < object.points.size(); ++p) {
+        const EditorPoint& a = object.points[p - 1];
+        const EditorPoint& b = object.points[p];
+        segments.add_segment(to_int32(object.x + offset_x + a.x), to_int32(object.y + offset_y + a.y),
+                             to_int32(object.x + offset_x + b.x), to_int32(object.y + offset_y + b.y));
+    }
+}
+
+void warn(EditorReport& report, std::string line)
+{
+    report.warnings.push_back(std::move(line));
+}
+
+bool fail(EditorReport& report, std::string message)
+{
+    report.error = std::move(message);
+    return false;
+}
+
+// One tileset of the document turned into tiles; first names the first of them in the merged tileset.
+struct MergedTileset
+{
+    std::uint32_t first_gid = 0;
+    std::int64_t count = 0;                              // local ids 0 .. count - 1 (sheets)
+    std::unordered_map<std::int32_t, std::int32_t> ids;  // local id -> tile, for collections
+    std::int32_t first = 0;
+    bool collection = false;
+};
+
+std::string tileset_label(const EditorTileset& tileset)
+{
+    return "tileset \"" + (tileset.name.empty() ? tileset.source : tileset.name) + "\"";
+}
+
+// Appends the tiles of document to tileset (whose tile size is the map's).
+bool add_tiles(const EditorTileset& document, FileProvider& provider, const EditorOptions& options,
+               EditorReport& report, Tileset& tileset, MergedTileset& merged)
+{
+    const std::int32_t tw = tileset.get_tile_width(), th = tileset.get_tile_height();
+    if (document.tile_width != tw || document.tile_height != th)
+        return fail(report, tileset_label(document) + " has tiles of " + std::to_string(document.tile_width) +
+                                " x " + std::to_string(document.tile_height) + " pixels, the map " +
+                                std::to_string(tw) + " x " + std::to_string(th) +
+                                ": a map has tiles of one size");
+    merged.first = tileset.get_num_tiles();
+    merged.first_gid = document.first_gid;
+    const std::int64_t room = max_tiles - tileset.get_num_tiles();
+    if (!document.image.empty()) {
+        const std::string path = resolve_path(document.folder, document.image);
+        RgbaImage sheet;
+        if (!sheet.load(path, provider))
+            return fail(report, tileset_label(document) + ": its picture " + path +
+                                    " is missing or not a picture that can be read");
+        const std::int64_t spacing = std::max(0, document.spacing), margin = std::max(0, document.margin);
+        std::int64_t columns = (sheet.width() - 2 * margin + spacing) / (tw + spacing);
+        std::int64_t rows = (sheet.height() - 2 * margin + spacing) / (th + spacing);
+        columns = std::max<std::int64_t>(0, columns);
+        rows = std::max<std::int64_t>(0, rows);
+        std::int64_t count = columns * rows;
+        if (document.tile_count > 0) count = std::min<std::int64_t>(count, document.tile_count);
+        // The true count of a sheet written by the library, which the editor rounds up to whole rows.
+        const std::int64_t kept = read_int(document.properties, "tile_count", -1);
+        if (kept >= 0 && kept <= count) count = kept;
+        if (count > room)
+            return fail(report, "the tilesets hold more than 65535 tiles, more than a tileset file holds");
+        tileset.append_tiles(std::int32_t(count));
+        for (std::int64_t i = 0; i < count; ++i) {
+            RgbaImage& image = tileset.get_tile(std::int32_t(merged.first + i)).get_image();
+            if (image.width() != tw || image.height() != th)
+                return fail(report, "no memory for the tiles of " + tileset_label(document));
+            const std::int64_t x0 = margin + (i % columns) * (tw + spacing);
+            const std::int64_t y0 = margin + (i / columns) * (th + spacing);
+            for (std::int32_t y = 0; y < th; ++y)
+                std::memcpy(image.pixels() + std::size_t(y) * std::size_t(tw),
+                            sheet.pixels() + (y0 + y) * sheet.width() + x0, std::size_t(tw) * sizeof(Rgba));
+        }
+        merged.count = count;
+    } else {
+        merged.collection = true;
+        for (const EditorTile& entry : document.tiles) {
+            if (entry.image.empty()) continue;
+            if (tileset.get_num_tiles() >= max_tiles)
+                return fail(report,
+                            "the tilesets hold more than 65535 tiles, more than a tileset file holds");
+            const std::string path = resolve_path(document.folder, entry.image);
+            RgbaImage image;
+            if (!image.load(path, provider))
+                return fail(report, tileset_label(document) + ": the picture " + path + " of tile " +
+                                        std::to_string(entry.id) +
+                                        " is missing or not a picture that can be read");
+            if (image.width() != tw || image.height() != th)
+                return fail(report, tileset_label(document) + ": the picture of tile " +
+                                        std::to_string(entry.id) + " is " + std::to_string(image.width()) +
+                                        " x " + std::to_string(image.height()) +
+                                        " pixels, not the map's tile size");
+            merged.ids[entry.id] = tileset.get_num_tiles();
+            tileset.append_tiles(1);
+            Tile& tile = tileset.get_tile(tileset.get_num_tiles() - 1);
+            image.set_blend_mode(tile.get_image().blend_mode());
+            tile.get_image() = std::move(image);
+        }
+    }
+    const auto tile_of = [&](std::int32_t local) -> std::int32_t {
+        if (merged.collection) {
+            const auto found = merged.ids.find(local);
+            return found == merged.ids.end() ? -1 : found->second;
+        }
+        return local >= 0 && local < merged.count ? merged.first + local : -1;
+    };
+    // Tile fields: the properties written by the library where present, else the editor's animation. Of
+    // two animations naming one tile, the first in tile order sets its link.
+    std::vector<bool> linked(std::size_t(tileset.get_num_tiles()), false);
+    for (const EditorTile& entry : document.tiles) {
+        const std::int32_t index = tile_of(entry.id);
+        if (index < 0) {
+            if (!entry.properties.empty() || !entry.animation.empty() || !entry.collision.empty())
+                warn(report, tileset_label(document) + ": tile " + std::to_string(entry.id) +
+                                 " is beyond its picture and is left out");
+            continue;
+        }
+        Tile& tile = tileset.get_tile(index);
+        tile.set_name(read_text(entry.properties, "name"));
+        for (const EditorObject& object : entry.collision) {
+            if (object.shape == EditorShape::Polyline)
+                add_polyline(object, 0, 0, tile.get_segments());
+            else
+                warn(report, tileset_label(document) + ": a collision shape of tile " +
+                                 std::to_string(entry.id) + " that is not a line is left out");
+        }
+        if (find_property(entry.properties, "animated") || find_property(entry.properties, "next_tile") ||
+            find_property(entry.properties, "delay")) {
+            tile.set_animated(read_bool(entry.properties, "animated", false));
+            const std::int32_t next = read_int32(entry.properties, "next_tile", 0);
+            tile.set_next_tile(merged.collection ? next : next + merged.first);
+            tile.set_delay(read_int32(entry.properties, "delay", 0));
+            linked[std::size_t(index)] = true;
+            continue;
+        }
+        if (entry.animation.empty()) continue;
+        // A chain through the frames' tiles, each going on to the next frame's after its frame's duration.
+        // The tile that holds the animation starts it, also when the first frame shows another tile: it
+        // then stands for that frame (with its own picture), and the last frame goes back to it.
+        std::vector<std::int32_t> chain;
+        for (const EditorFrame& frame : entry.animation)
+            chain.push_back(chain.empty() ? index : tile_of(frame.tile));
+        for (std::size_t f = 0; f < chain.size(); ++f) {
+            const std::int32_t at = chain[f];
+            if (at < 0 || linked[std::size_t(at)]) continue;
+            const std::int32_t next = chain[(f + 1) % chain.size()];
+            Tile& link = tileset.get_tile(at);
+            link.set_animated(true);
+            link.set_next_tile(next < 0 ? at : next);
+            link.set_delay(std::max(0, entry.animation[f].duration / options.delay_unit_ms));
+            linked[std::size_t(at)] = true;
+        }
+    }
+    return true;
+}
+
+// The turned copy of a tile: transposed first, then mirrored left to right, then top to bottom, in the
+// order the editor applies its flag bits.
+RgbaImage turned(const RgbaImage& source, std::uint32_t flags)
+{
+    const std::int32_t w = source.width(), h = source.height();
+    RgbaImage image(w, h, nullptr);
+    for (std::int32_t y = 0; y < h; ++y)
+        for (std::int32_t x = 0; x < w; ++x) {
+            std::int32_t sx = x, sy = y;
+            if (flags & gid_flip_horizontal) sx = w - 1 - sx;
+            if (flags & gid_flip_vertical) sy = h - 1 - sy;
+            if (flags & gid_flip_diagonal) std::swap(sx, sy);
+            image.pixels()[std::size_t(y) * std::size_t(w) + std::size_t(x)] =
+                source.pixels()[std::size_t(sy) * std::size_t(w) + std::size_t(sx)];
+        }
+    return image;
+}
+
+struct Conversion
+{
+    const EditorMap& document;
+    FileProvider& provider;
+    const EditorOptions& options;
+    EditorReport& report;
+    Tileset tileset;
+    std::vector<MergedTileset> merged;
+    std::unordered_map<std::uint64_t, std::int32_t> turned_tiles;  // (tile << 32 | flags) -> tile
+    std::int32_t empty_tile = -1;
+    std::int64_t origin_x = 0, origin_y = 0;  // of an infinite map, in cells
+
+    // The tile of a non-zero global id; -1 with the error set when it names none.
+    std::int32_t tile_of(std::uint32_t gid)
+    {
+        const std::uint32_t flags = gid & (gid_flip_horizontal | gid_flip_vertical | gid_flip_diagonal);
+        const std::uint32_t id = gid & ~gid_flags;
+        const MergedTileset* owner = nullptr;
+        for (const MergedTileset& m : merged)
+            if (m.first_gid <= id && (!owner || m.first_gid > owner->first_gid)) owner = &m;
+        std::int32_t tile = -1;
+        if (owner) {
+            const std::int64_t local = std::int64_t(id) - owner->first_gid;
+            if (owner->collection) {
+                const auto found = owner->ids.find(std::int32_t(local));
+                if (found != owner->ids.end()) tile = found->second;
+            } else if (local < owner->count) {
+                tile = owner->first + std::int32_t(local);
+            }
+        }
+        if (tile < 0) {
+            fail(report, "the tile id " + std::to_string(id) + " names no tile of the map's tilesets");
+            return -1;
+        }
+        if (flags == 0) return tile;
+        const std::uint64_t key = std::uint64_t(tile) << 32 | flags;
+        if (const auto found = turned_tiles.find(key); found != turned_tiles.end()) return found->second;
+        if ((flags & gid_flip_diagonal) && tileset.get_tile_width() != tileset.get_tile_height()) {
+            fail(report, "a tile turned by a quarter cannot be a tile of its own: the tiles are not square");
+            return -1;
+        }
+        if (tileset.get_num_tiles() >= max_tiles) {
+            fail(report, "the turned tiles make more than 65535 tiles, more than a tileset file holds");
+            return -1;
+        }
+        const std::int32_t index = tileset.get_num_tiles();
+        tileset.append_tiles(1);
+        Tile& copy = tileset.get_tile(index);
+        copy.get_image() = turned(tileset.get_tile(tile).get_image(), flags);
+        copy.get_image().set_blend_mode(BlendMode::Blend);
+        turned_tiles.emplace(key, index);
+        return index;
+    }
+
+    std::int32_t transparent_tile()
+    {
+        if (empty_tile < 0) {
+            empty_tile = tileset.get_num_tiles();
+            tileset.append_tiles(1);
+            RgbaImage& image = tileset.get_tile(empty_tile).get_image();
+            if (image.pixels() == nullptr) return empty_tile;  // no memory: stays as it was made
+            std::fill(image.pixels(),
+                      image.pixels() + std::size_t(image.width()) * std::size_t(image.height()), Rgba{});
+        }
+        return empty_tile;
+    }
+};
+
+struct FlatLayer
+{
+    const EditorLayer* layer;
+    bool visible;
+    double opacity;
+    double offset_x, offset_y;
+};
+
+bool flatten(const std::vector<EditorLayer>& layers, int depth, bool visible, double opacity, double ox,
+             double oy, std::vector<FlatLayer>& flat, EditorReport& report)
+{
+    if (depth > editor_max_group_depth)
+        return fail(report,
+                    "groups nested deeper than " + std::to_string(editor_max_group_depth) + " are not read");
+    for (const EditorLayer& layer : layers) {
+        const bool v = visible && layer.visible;
+        const double o = opacity * layer.opacity;
+        if (layer.kind == EditorLayerKind::Image)
+            return fail(report, "the image layer \"" + layer.name + "\" cannot become a map layer");
+        if (layer.kind == EditorLayerKind::Group) {
+            if (!flatten(layer.layers, depth + 1, v, o, ox + layer.offset_x, oy + layer.offset_y, flat,
+                         report))
+                return false;
+            continue;
+        }
+        flat.push_back({&layer, v, o, ox + layer.offset_x, oy + layer.offset_y});
+    }
+    return true;
+}
+
+}  // namespace
+
+bool editor_to_tileset(const EditorTileset& document, FileProvider& provider, const EditorOptions& options,
+                       EditorReport& report, Tileset& tileset)
+{
+    if (!tile_size_readable(document.tile_width, document.tile_height))
+        return fail(report, "the tileset's tiles are " + std::to_string(document.tile_width) + " x " +
+                                std::to_string(document.tile_height) +
+                                " pixels: tiles have 1 to 65535 pixels a side and at most 2^24 in all");
+    if (options.delay_unit_ms < 1) return fail(report, "the delay unit must be at least 1 ms");
+    Tileset result;
+    result.set_tile_size(document.tile_width, document.tile_height, false);
+    MergedTileset merged;
+    if (!add_tiles(document, provider, options, report, result, merged)) return false;
+    tileset = std::move(result);
+    return true;
+}
+
+bool editor_to_map(const EditorMap& document, FileProvider& provider, const EditorOptions& options,
+                   EditorReport& report, Map& map)
+{
+    if (document.orientation != "orthogonal")
+        return fail(report, "a map of " + document.orientation +
+                                " orientation cannot become a map: only orthogonal maps can");
+    if (!tile_size_readable(document.tile_width, document.tile_height))
+        return fail(report, "the map's tiles are " + std::to_string(document.tile_width) + " x " +
+                                std::to_string(document.tile_height) +
+                                " pixels: tiles have 1 to 65535 pixels a side and at most 2^24 in all");
+    if (options.delay_unit_ms < 1) return fail(report, "the delay unit must be at least 1 ms");
+    Conversion c{document, provider, options, report, {}, {}, {}, -1, 0, 0};
+    c.tileset.set_tile_size(document.tile_width, document.tile_height, false);
+    for (const EditorTileset& tileset : document.tilesets) {
+        MergedTileset merged;
+        if (!add_tiles(tileset, provider, options, report, c.tileset, merged)) return false;
+        c.merged.push_back(std::move(merged));
+    }
+    std::vector<FlatLayer> flat;
+    if (!flatten(document.layers, 0, true, 1.0, 0, 0, flat, report)) return false;
+
+    // An infinite map is cut to the cells that hold tiles, over all its layers.
+    std::int64_t box_x0 = 0, box_y0 = 0, box_x1 = 0, box_y1 = 0;  // cells, x1 and y1 beyond the last
+    if (document.infinite) {
+        bool any = false;
+        for (const FlatLayer& f : flat)
+            for (const EditorChunk& chunk : f.layer->chunks)
+                for (std::int64_t y = 0; y < chunk.height; ++y)
+                    for (std::int64_t x = 0; x < chunk.width; ++x) {
+                        if (chunk.gids[std::size_t(y * chunk.width + x)] == 0) continue;
+                        const std::int64_t cx = chunk.x + x, cy = chunk.y + y;
+                        if (!any) {
+                            box_x0 = cx, box_y0 = cy, box_x1 = cx + 1, box_y1 = cy + 1, any = true;
+                            continue;
+                        }
+                        box_x0 = std::min(box_x0, cx), box_y0 = std::min(box_y0, cy);
+                        box_x1 = std::max(box_x1, cx + 1), box_y1 = std::max(box_y1, cy + 1);
+                    }
+        if (!any) box_x1 = box_y1 = 1;
+        if (box_x1 - box_x0 > max_layer_side || box_y1 - box_y0 > max_layer_side)
+            return fail(report, "the tiles of the infinite map spread over " +
+                                    std::to_string(box_x1 - box_x0) + " x " +
+                                    std::to_string(box_y1 - box_y0) + " cells, more than 4096 a side");
+        c.origin_x = box_x0, c.origin_y = box_y0;
+    }
+    const double shift_x = -double(c.origin_x) * document.tile_width;
+    const double shift_y = -double(c.origin_y) * document.tile_height;
+
+    Map result;
+    result.set_first_text(read_text(document.properties, "first_text"));
+    result.set_second_text(read_text(document.properties, "second_text"));
+    result.set_third_text(read_text(document.properties, "third_text"));
+    for (std::int32_t i = 0; i < 4; ++i)
+        result.set_indexed_text(i, read_text(document.properties, "indexed_text_" + std::to_string(i)));
+    result.set_map_flag(read_bool(document.properties, "map_flag", false));
+    result.set_start_number(read_int32(document.properties, "start_number", 0));
+
+    struct Placed
+    {
+        std::int64_t index;
+        std::size_t order;
+        std::unique_ptr<MapEntity> entity;
+    };
+    std::vector<Placed> entities;
+    struct PlacedArea
+    {
+        std::int64_t index;
+        std::size_t order;
+        MapArea area;
+    };
+    std::vector<PlacedArea> areas;
+
+    for (const FlatLayer& f : flat) {
+        const EditorLayer& layer = *f.layer;
+        if (layer.kind != EditorLayerKind::Tiles) continue;
+        if (!f.visible)
+            warn(report, "layer \"" + layer.name + "\" is hidden in the editor; it is kept as a map layer");
+        if (f.opacity != 1.0) warn(report, "layer \"" + layer.name + "\": its opacity is not kept");
+        if (f.offset_x != 0 || f.offset_y != 0)
+            warn(report, "layer \"" + layer.name + "\": its offset is not kept");
+        if (result.get_num_layers() >= 255)
+            return fail(report, "the map has more than 255 tile layers, more than a map file holds");
+        std::int32_t width = layer.width, height = layer.height;
+        if (document.infinite) width = std::int32_t(box_x1 - box_x0), height = std::int32_t(box_y1 - box_y0);
+        if (width < 1 || height < 1 || width > max_layer_side || height > max_layer_side)
+            return fail(report, "layer \"" + layer.name + "\" is " + std::to_string(width) + " x " +
+                                    std::to_string(height) + " cells: a map layer has 1 to 4096 a side");
+        MapLayer map_layer(width, height);
+        map_layer.set_name(read_text(layer.properties, "name", layer.name));
+        map_layer.set_flag_a(read_bool(layer.properties, "flag_a", true));
+        map_layer.set_flag_b(read_bool(layer.properties, "flag_b", false));
+        map_layer.set_flag_c(read_bool(layer.properties, "flag_c", false));
+        map_layer.set_factor_x(read_float(layer.properties, "factor_x", 1.0f));
+        map_layer.set_factor_y(read_float(layer.properties, "factor_y", 1.0f));
+        map_layer.set_rate_x(read_float(layer.properties, "rate_x", 0.0f));
+        map_layer.set_rate_y(read_float(layer.properties, "rate_y", 0.0f));
+        std::span<std::int32_t> cells = map_layer.get_tiles();
+        // The values kept for cells that name no tile, where the cell is still empty.
+        std::unordered_map<std::uint64_t, std::int32_t> kept;
+        if (const EditorProperty* property = find_property(layer.properties, "cells_without_tile")) {
+            std::string_view text = property->value;
+            while (!text.empty()) {
+                const std::size_t space = text.find(' ');
+                const std::string_view pair = text.substr(0, space);
+                const std::size_t equals = pair.find('=');
+                const auto at = parse_integer(pair.substr(0, equals));
+                const auto value =
+                    equals == std::string_view::npos ? std::nullopt : parse_integer(pair.substr(equals + 1));
+                if (at && value && *at >= 0) kept[std::uint64_t(*at)] = std::int32_t(*value);
+                text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+            }
+        }
+        const auto cell_of = [&](std::uint32_t gid, std::size_t at, std::int32_t& cell) {
+            if ((gid & ~gid_flags) == 0) {
+                const auto found = kept.find(at);
+                cell = found != kept.end() ? found->second : c.transparent_tile();
+                return true;
+            }
+            cell = c.tile_of(gid);
+            return cell >= 0;
+        };
+        if (document.infinite) {
+            std::fill(cells.begin(), cells.end(), -1);
+            for (const EditorChunk& chunk : layer.chunks)
+                for (std::int64_t y = 0; y < chunk.height; ++y)
+                    for (std::int64_t x = 0; x < chunk.width; ++x) {
+                        const std::uint32_t gid = chunk.gids[std::size_t(y * chunk.width + x)];
+                        const std::int64_t cx = chunk.x + x - box_x0, cy = chunk.y + y - box_y0;
+                        if (gid == 0 || cx < 0 || cy < 0 || cx >= width || cy >= height) continue;
+                        const std::size_t at = std::size_t(cy * width + cx);
+                        if (!cell_of(gid, at, cells[at])) return false;
+                    }
+            for (std::size_t at = 0; at < cells.size(); ++at)
+                if (cells[at] == -1 && !cell_of(0, at, cells[at])) return false;
+        } else {
+            if (layer.gids.size() != std::size_t(width) * std::size_t(height))
+                return fail(report,
+                            "layer \"" + layer.name + "\" does not hold one id for each of its cells");
+            for (std::size_t at = 0; at < cells.size(); ++at)
+                if (!cell_of(layer.gids[at], at, cells[at])) return false;
+        }
+        result.append_layer(map_layer);
+    }
+
+    // Objects, on the layer their object layer names, else on the tile layer below them (layer 0 when none).
+    std::int32_t below = -1;
+    bool has_start = false;
+    std::size_t order = 0;
+    for (const FlatLayer& f : flat) {
+        const EditorLayer& layer = *f.layer;
+        if (layer.kind == EditorLayerKind::Tiles) {
+            ++below;
+            continue;
+        }
+        const std::int32_t number = read_int32(layer.properties, "layer", std::max(below, 0));
+        const double ox = f.offset_x + shift_x, oy = f.offset_y + shift_y;
+        for (const EditorObject& object : layer.objects) {
+            ++order;
+            std::vector<std::int64_t> exact;
+            if (object.type == type_segment && object.shape == EditorShape::Polyline) {
+                if (number >= 0 && number < result.get_num_layers())
+                    add_polyline(object, ox, oy, result.get_layer(number).get_segments());
+                else
+                    warn(report, "a segment on layer " + std::to_string(number) +
+                                     ", which the map lacks, is left out");
+            } else if (object.type == type_kind_two || object.type == type_kind_three) {
+                const double shown[] = {object.x + ox, object.y + oy};
+                std::unique_ptr<MapEntity> entity;
+                if (object.type == type_kind_two) {
+                    auto two = std::make_unique<KindTwoEntity>();
+                    two->set_first_text(read_text(object.properties, "first_text"));
+                    two->set_second_text(read_text(object.properties, "second_text"));
+                    for (std::int32_t t = 0; t < KindTwoEntity::extra_text_count; ++t)
+                        two->set_extra_text(t,
+                                            read_text(object.properties, "extra_text_" + std::to_string(t)));
+                    entity = std::move(two);
+                } else {
+                    auto three = std::make_unique<KindThreeEntity>();
+                    three->set_text(read_text(object.properties, "text"));
+                    entity = std::move(three);
+                }
+                const bool is_exact = read_exact(object, {{shown[0], 0}, {shown[1], 1}}, exact);
+                entity->set_x(is_exact ? std::int32_t(exact[0]) : to_int32(shown[0]));
+                entity->set_y(is_exact ? std::int32_t(exact[1]) : to_int32(shown[1]));
+                entity->set_layer(number);
+                entities.push_back(
+                    {read_int(object.properties, "index", std::numeric_limits<std::int64_t>::max()), order,
+                     std::move(entity)});
+            } else if (object.type == type_area) {
+                const double shown[] = {object.x + ox, object.y + oy, object.x + ox + object.width - 1,
+                                        object.y + oy + object.height - 1};
+                MapArea area;
+                if (read_exact(object, {{shown[0], 0}, {shown[1], 1}, {object.width, 4}, {object.height, 5}},
+                               exact)) {
+                    area.x1 = std::int32_t(exact[0]), area.y1 = std::int32_t(exact[1]);
+                    area.x2 = std::int32_t(exact[2]), area.y2 = std::int32_t(exact[3]);
+                } else {
+                    area.x1 = to_int32(shown[0]), area.y1 = to_int32(shown[1]);
+                    area.x2 = to_int32(shown[2]), area.y2 = to_int32(shown[3]);
+                }
+                area.layer = number;
+                area.number = read_int32(object.properties, "number", 0);
+                area.text = read_text(object.properties, "text");
+                areas.push_back(
+                    {read_int(object.properties, "index", std::numeric_limits<std::int64_t>::max()), order,
+                     std::move(area)});
+            } else if (object.type == type_start) {
+                const double shown[] = {object.x + ox, object.y + oy};
+                const bool is_exact = read_exact(object, {{shown[0], 0}, {shown[1], 1}}, exact);
+                if (has_start) warn(report, "a second start object is left out");
+                if (has_start) continue;
+                has_start = true;
+                result.set_start_x(is_exact ? std::int32_t(exact[0]) : to_int32(shown[0]));
+                result.set_start_y(is_exact ? std::int32_t(exact[1]) : to_int32(shown[1]));
+                result.set_start_layer(number);
+                result.set_start_number(
+                    read_int32(object.properties, "start_number", result.get_start_number()));
+            } else {
+                warn(report, "object " + std::to_string(object.id) +
+                                 (object.name.empty() ? "" : " \"" + object.name + "\"") + " on layer \"" +
+                                 layer.name + "\" is of no kind a map holds (type \"" + object.type +
+                                 "\") and is left out");
+            }
+        }
+    }
+    std::stable_sort(entities.begin(), entities.end(),
+                     [](const Placed& a, const Placed& b) { return a.index < b.index; });
+    std::stable_sort(areas.begin(), areas.end(),
+                     [](const PlacedArea& a, const PlacedArea& b) { return a.index < b.index; });
+    for (Placed& placed : entities)
+        result.add_entity(std::move(placed.entity));
+    // add_area orders the corners, as the .rmp reader does (a rectangle drawn leftwards in the editor).
+    for (PlacedArea& placed : areas)
+        result.add_area(placed.area);
+    result.get_tileset() = std::move(c.tileset);
+    map = std::move(result);
+    return true;
+}

@@ -1,0 +1,17 @@
+// Arbitrary bytes as the editor's .tsj tileset file: load_tsj must return, quickly and within modest
+// memory, with one message when it fails. A tileset that loads must save as a .rts file.
+
+#include "editor_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    MemoryFileProvider files = editor_fuzz_files("tiles.tsj", data, size);
+    Tileset tileset;
+    EditorReport report;
+    if (!load_tsj(tileset, "tiles.tsj", files, {}, &report)) {
+        if (report.error.empty() || report.error.find('\n') != std::string::npos) std::abort();
+        return 0;
+    }
+    if (tileset.fits_file() && !tileset.save("tiles.rts", files)) std::abort();
+    return 0;
+}

@@ -1,0 +1,211 @@
+// Maps and tilesets of the library through the editor's files and back, byte for byte, also when the
+// editor itself has saved the files again.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "editor_maps/editor_files.h"
+#include "editor_maps/editor_fixtures.h"
+#include "editor_maps/generated_maps.h"
+#include "files/memory_file_provider.h"
+#include "files/stdio_file_provider.h"
+#include "maps/map.h"
+#include "test_folder.h"
+
+namespace {
+
+std::vector<char> bytes_of(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The map as a saved .rmp would hold it: saved and loaded once.
+Map as_saved(Map map, const std::filesystem::path& path)
+{
+    EXPECT_TRUE(map.save(path.string(), default_file_provider));
+    Map loaded;
+    EXPECT_TRUE(loaded.load(path.string(), default_file_provider));
+    return loaded;
+}
+
+// Runs the editor headless; true when it succeeded.
+bool run_editor(const std::string& arguments)
+{
+    const std::string command = "QT_QPA_PLATFORM=offscreen tiled " + arguments + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+bool have_editor()
+{
+    return std::system("command -v tiled >/dev/null 2>&1") == 0;
+}
+
+using Saver = bool (*)(const Map&, const std::string&, FileProvider&, const EditorOptions&, EditorReport*);
+using Loader = bool (*)(Map&, const std::string&, FileProvider&, const EditorOptions&, EditorReport*);
+
+struct Form
+{
+    const char* extension;
+    Saver save;
+    Loader load;
+};
+
+const Form forms[] = {{".tmx", save_tmx, load_tmx}, {".tmj", save_tmj, load_tmj}};
+
+}  // namespace
+
+TEST(EditorRoundTrip, GeneratedMapsComeBackByteEqual)
+{
+    TestFolder folder;
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        MapGenerator generator(seed);
+        const Map map = as_saved(generator.map(), folder.path() / "first.rmp");
+        const std::vector<char> first = bytes_of(folder.path() / "first.rmp");
+        for (const Form& form : forms) {
+            for (const bool embed : {false, true}) {
+                SCOPED_TRACE(testing::Message() << form.extension << (embed ? " embedded" : ""));
+                EditorOptions options;
+                options.embed_tileset = embed;
+                options.csv = seed % 2 == 0;
+                const std::string path = (folder.path() / (std::string("map") + form.extension)).string();
+                EditorReport report;
+                ASSERT_TRUE(form.save(map, path, default_file_provider, options, &report)) << report.error;
+                Map back;
+                ASSERT_TRUE(form.load(back, path, default_file_provider, options, &report)) << report.error;
+                EXPECT_TRUE(report.warnings.empty()) << report.warnings.front();
+                ASSERT_TRUE(back.save((folder.path() / "second.rmp").string(), default_file_provider));
+                ASSERT_EQ(bytes_of(folder.path() / "second.rmp"), first);
+            }
+        }
+    }
+}
+
+TEST(EditorRoundTrip, SurvivesTheEditorSavingTheFilesAgain)
+{
+    if (!have_editor()) GTEST_SKIP() << "the editor (Debian package tiled) is not installed";
+    TestFolder folder;
+    for (std::uint32_t seed = 100; seed <= 111; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        MapGenerator generator(seed);
+        const Map map = as_saved(generator.map(), folder.path() / "first.rmp");
+        const std::vector<char> first = bytes_of(folder.path() / "first.rmp");
+        const std::string ours_tmx = (folder.path() / "ours.tmx").string();
+        const std::string ours_tmj = (folder.path() / "ours.tmj").string();
+        ASSERT_TRUE(save_tmx(map, ours_tmx, default_file_provider));
+        ASSERT_TRUE(save_tmj(map, ours_tmj, default_file_provider));
+        // The editor reads ours and writes its own in the other form; both read back as the map.
+        const std::string theirs_tmj = (folder.path() / "theirs.tmj").string();
+        const std::string theirs_tmx = (folder.path() / "theirs.tmx").string();
+        ASSERT_TRUE(run_editor("--export-map json " + ours_tmx + " " + theirs_tmj));
+        ASSERT_TRUE(run_editor("--export-map " + ours_tmj + " " + theirs_tmx));
+        for (const auto& [path, load] : {std::pair<std::string, Loader>{theirs_tmj, load_tmj},
+                                         std::pair<std::string, Loader>{theirs_tmx, load_tmx}}) {
+            SCOPED_TRACE(path);
+            Map back;
+            EditorReport report;
+            ASSERT_TRUE(load(back, path, default_file_provider, {}, &report)) << report.error;
+            ASSERT_TRUE(back.save((folder.path() / "second.rmp").string(), default_file_provider));
+            ASSERT_EQ(bytes_of(folder.path() / "second.rmp"), first);
+        }
+    }
+}
+
+namespace {
+
+// The data element of a chunked layer: the ids of one chunk at (x, y) in the form of data_element.
+std::string chunked(const std::vector<std::uint32_t>& gids, const std::string& form, std::int32_t x,
+                    std::int32_t y, std::int32_t width, std::int32_t height)
+{
+    const std::string data = data_element(gids, form);
+    const std::size_t open_end = data.find('>') + 1, close = data.rfind("</data>");
+    return data.substr(0, open_end) + "<chunk x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+           "\" width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\">" +
+           data.substr(open_end, close - open_end) + "</chunk></data>";
+}
+
+}  // namespace
+
+TEST(EditorRoundTrip, MapsTheEditorSavedImportAsTheirSource)
+{
+    if (!have_editor()) GTEST_SKIP() << "the editor (Debian package tiled) is not installed";
+    TestFolder folder;
+    const std::string at = folder.path().string() + "/";
+    add_sheet(default_file_provider, at + "sheet.png");
+    std::filesystem::create_directory(folder.path() / "art");
+    add_tile_picture(default_file_provider, at + "art/single.png", 7);
+    add_text(default_file_provider, at + "art/more.tsx", collection_tileset);
+    const std::uint32_t h = gid_flip_horizontal, v = gid_flip_vertical, d = gid_flip_diagonal;
+    // Two tilesets, turned tiles, an empty cell, an entity; finite and infinite, in three encodings.
+    const std::vector<std::uint32_t> cells = {1, 2 | h, 3 | v, 4 | d, 8, 0};
+    for (const char* form : {"csv", "zlib", "zstd"}) {
+        for (const bool infinite : {false, true}) {
+            SCOPED_TRACE(testing::Message() << form << (infinite ? " infinite" : ""));
+            const std::string data = infinite ? chunked(cells, form, -3, 5, 3, 2) : data_element(cells, form);
+            std::string tmx = map_text(
+                " <tileset firstgid=\"5\" source=\"art/more.tsx\"/>\n <layer id=\"1\" name=\"ground\" "
+                "width=\"3\" height=\"2\">" +
+                data +
+                "</layer>\n <objectgroup id=\"2\" name=\"o\"><object id=\"1\" type=\"kind_three_entity\" "
+                "x=\"2\" y=\"12\"><point/></object></objectgroup>");
+            if (infinite) tmx.replace(tmx.find("infinite=\"0\""), 12, "infinite=\"1\"");
+            add_text(default_file_provider, at + "made.tmx", tmx);
+            ASSERT_TRUE(run_editor("--export-map " + at + "made.tmx " + at + "saved.tmx"));
+            ASSERT_TRUE(run_editor("--export-map json " + at + "made.tmx " + at + "saved.tmj"));
+            Map made;
+            EditorReport report;
+            ASSERT_TRUE(load_tmx(made, at + "made.tmx", default_file_provider, {}, &report)) << report.error;
+            ASSERT_EQ(made.get_num_layers(), 1);
+            EXPECT_EQ(made.get_layer(0).get_width(), 3);
+            EXPECT_EQ(made.get_tileset().get_num_tiles(), 9);  // 4 + 1, 3 turned, 1 empty
+            ASSERT_EQ(made.get_num_entities(), 1);
+            EXPECT_EQ(made.get_entity(0).get_y(), infinite ? 2 : 12);
+            ASSERT_TRUE(made.save(at + "made.rmp", default_file_provider));
+            for (const std::string saved : {"saved.tmx", "saved.tmj"}) {
+                SCOPED_TRACE(saved);
+                Map back;
+                const bool read = saved.ends_with(".tmx")
+                                      ? load_tmx(back, at + saved, default_file_provider, {}, &report)
+                                      : load_tmj(back, at + saved, default_file_provider, {}, &report);
+                ASSERT_TRUE(read) << report.error;
+                ASSERT_TRUE(back.save(at + "back.rmp", default_file_provider));
+                EXPECT_EQ(bytes_of(at + "back.rmp"), bytes_of(at + "made.rmp"));
+            }
+        }
+    }
+}
+
+TEST(EditorRoundTrip, SavesRefuseWhatTheFilesCannotHoldAndReportFailedWrites)
+{
+    MemoryFileProvider files;
+    MapGenerator generator(3);
+    const Map map = generator.map();
+    EditorReport report;
+    // Options the files cannot follow are refused before anything is written.
+    EditorOptions no_columns;
+    no_columns.sheet_columns = 0;
+    EditorOptions no_unit;
+    no_unit.delay_unit_ms = 0;
+    for (const EditorOptions& options : {no_columns, no_unit}) {
+        EXPECT_FALSE(save_tmx(map, "m.tmx", files, options, &report));
+        EXPECT_FALSE(save_tsx(map.get_tileset(), "t.tsx", files, options, &report));
+        EXPECT_NE(report.error.find("at least"), std::string::npos) << report.error;
+        EXPECT_TRUE(files.names().empty());
+    }
+    for (const std::int64_t limit : {std::int64_t(0), std::int64_t(100)}) {
+        SCOPED_TRACE(limit);
+        files.set_write_faults({limit, false});
+        EXPECT_FALSE(save_tmx(map, "m.tmx", files, {}, &report));
+        EXPECT_NE(report.error.find("writing it failed"), std::string::npos) << report.error;
+        EXPECT_EQ(files.find("m.tmx"), nullptr);
+    }
+    files.set_write_faults({-1, true});
+    EXPECT_FALSE(save_tsj(map.get_tileset(), "t.tsj", files, {}, &report));
+    files.set_write_faults({});
+    EXPECT_TRUE(save_tsj(map.get_tileset(), "t.tsj", files, {}, &report)) << report.error;
+}
