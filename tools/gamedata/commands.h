@@ -33,6 +33,7 @@ struct ConvertOptions
     std::optional<std::string> cell;         // WxH: the cells of a character sheet
     std::optional<std::string> gradient;     // TOP,BOTTOM: the colours of a font's gradient
     std::optional<std::string> layout;       // directions, column or row: a spriteset exported as a picture
+    OutlineArguments outline;                // how an outline font is drawn
 };
 [[nodiscard]] int run_convert(const ConvertOptions& options);
 
@@ -44,6 +45,7 @@ struct RenderOptions
     Companions companions;
     std::optional<std::int32_t> layer;    // only this layer of a map
     std::optional<std::int32_t> columns;  // tiles or characters in a row of the sheet
+    OutlineArguments outline;             // how an outline font is drawn
 };
 [[nodiscard]] int run_render(const RenderOptions& options);
 

@@ -29,6 +29,7 @@ struct Uses
     bool cell = false;
     bool gradient = false;
     bool layout = false;
+    bool outline = false;  // the options that draw an outline font
 };
 
 std::string article(Model model)
@@ -81,6 +82,14 @@ bool check_options_used(const ConvertOptions& options, FileFormat format, const 
             {"--cell", options.cell.has_value(), uses.cell},
             {"--gradient", options.gradient.has_value(), uses.gradient},
             {"--layout", options.layout.has_value(), uses.layout},
+            {"--size", options.outline.size.has_value(), uses.outline},
+            {"--mono", options.outline.mono, uses.outline},
+            {"--no-hinting", options.outline.no_hinting, uses.outline},
+            {"--face", options.outline.face.has_value(), uses.outline},
+            {"--code-page", options.outline.code_page.has_value(), uses.outline},
+            {"--chars", options.outline.chars.has_value(), uses.outline},
+            {"--colour", options.outline.colour.has_value(), uses.outline},
+            {"--line-height", options.outline.line_height.has_value(), uses.outline},
             {"--tileset", !options.companions.tileset.empty(), is_foreign_map(format)},
             {"--palette", !options.companions.palette.empty(), format == FileFormat::CharacterFile},
         },
@@ -111,8 +120,10 @@ bool save_failed(const std::string& path, const char* model)
                           model);
 }
 
-bool convert_to_font(const ConvertOptions& options, Model in)
+bool convert_to_font(const ConvertOptions& options, FileFormat format, Model in)
 {
+    if (options.gradient && options.outline.colour)
+        return fail("--colour", "has no use with --gradient, which gives the font its colours");
     Font font;
     if (in == Model::Picture) {
         std::int32_t width, height;
@@ -121,7 +132,7 @@ bool convert_to_font(const ConvertOptions& options, Model in)
             return explain_picture_import(
                 options.input, "a character sheet of " + *options.cell + " cells is at least " +
                                    std::to_string(20 * (width + 1)) + "x" + std::to_string(5 * (height + 1)));
-    } else if (!read_font(options.input, font)) {
+    } else if (!read_any_font(options.input, format, options.outline, false, font)) {
         return false;
     }
     if (options.gradient) {
@@ -131,6 +142,7 @@ bool convert_to_font(const ConvertOptions& options, Model in)
                         "'" + *options.gradient + "' is not two colours TOP,BOTTOM as RRGGBB or RRGGBBAA");
         font.apply_gradient(top, bottom);
     }
+    if (has_extension_ignoring_case(options.output, ".fnt")) return write_fnt(font, options.output);
     return font.save(options.output, default_file_provider) || save_failed(options.output, "font");
 }
 
@@ -230,15 +242,16 @@ bool convert(const ConvertOptions& options)
     if (!output_model(options.output, out))
         return fail(options.output,
                     "cannot tell the format to write from the name: end it in .rfn, .rts, .rss, "
-                    ".rmp or .png");
+                    ".rmp, .png or .fnt");
     FileFormat format;
     if (!recognise_file(options.input, default_file_provider, format))
         return fail(options.input, "cannot be opened");
     const Model in = model_of(format);
     Uses uses;
+    uses.outline = format == FileFormat::OutlineFont;
     if (!uses_of(options, in, out, uses) || !check_options_used(options, format, uses)) return false;
     switch (out) {
-        case Model::Font: return convert_to_font(options, in);
+        case Model::Font: return convert_to_font(options, format, in);
         case Model::Tileset: return convert_to_tileset(options, format, in);
         case Model::Spriteset: return convert_to_spriteset(options, format, in);
         case Model::Map: return convert_to_map(options, format, in);

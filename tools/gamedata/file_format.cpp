@@ -8,6 +8,7 @@
 
 #include "files/byte_reader.h"
 #include "files/file_provider.h"
+#include "fonts/outline_font_import.h"
 
 namespace {
 
@@ -70,6 +71,10 @@ bool recognise_file(const std::string& path, FileProvider& provider, FileFormat&
         format = FileFormat::ColumnTiles;
     } else if (count >= 1 && bytes[0] == 4) {
         format = FileFormat::ForeignMapLayout4;
+    } else if (looks_like_outline_font(bytes.data(), count)) {
+        format = FileFormat::OutlineFont;
+    } else if (has_extension_ignoring_case(path, ".fnt")) {
+        format = FileFormat::FntText;
     } else {
         format = FileFormat::Other;
     }
@@ -79,7 +84,9 @@ bool recognise_file(const std::string& path, FileProvider& provider, FileFormat&
 Model model_of(FileFormat format)
 {
     switch (format) {
-        case FileFormat::Rfn: return Model::Font;
+        case FileFormat::Rfn:
+        case FileFormat::OutlineFont:
+        case FileFormat::FntText: return Model::Font;
         case FileFormat::Rts:
         case FileFormat::Vsp:
         case FileFormat::ColumnTiles: return Model::Tileset;
@@ -105,6 +112,8 @@ const char* format_name(FileFormat format)
         case FileFormat::Vsp: return "vsp";
         case FileFormat::CharacterFile: return "character";
         case FileFormat::ColumnTiles: return "column-tiles";
+        case FileFormat::OutlineFont: return "outline-font";
+        case FileFormat::FntText: return "fnt";
         case FileFormat::Other: break;
     }
     return "picture";
@@ -122,6 +131,8 @@ const char* format_description(FileFormat format)
         case FileFormat::Vsp: return "tileset (.vsp)";
         case FileFormat::CharacterFile: return "foreign character file";
         case FileFormat::ColumnTiles: return "column-ordered tile file";
+        case FileFormat::OutlineFont: return "outline font (TrueType or OpenType)";
+        case FileFormat::FntText: return "bitmap-font descriptor (.fnt)";
         case FileFormat::Other: break;
     }
     return "picture";
@@ -143,7 +154,7 @@ bool output_model(std::string_view name, Model& model)
 {
     static constexpr std::pair<std::string_view, Model> extensions[] = {
         {".rfn", Model::Font}, {".rts", Model::Tileset}, {".rss", Model::Spriteset},
-        {".rmp", Model::Map},  {".png", Model::Picture},
+        {".rmp", Model::Map},  {".png", Model::Picture},    {".fnt", Model::Font},
     };
     for (const auto& [extension, kind] : extensions) {
         if (has_extension_ignoring_case(name, extension)) {

@@ -13,6 +13,8 @@ class FileProvider;
 // - a name ending in ".chr" (any letter case): a foreign character file;
 // - the 16-bit numbers 20 at offset 0 and 2, 4 or 6 at offset 4: a column-ordered tile file;
 // - first byte 4: a foreign map of layout 4;
+// - the first four bytes of a TrueType or OpenType font or collection: an outline font;
+// - a name ending in ".fnt" (any letter case): a bitmap-font descriptor;
 // - anything else may be a picture, which only a load can tell.
 // The signatures are tested before the names, so a ".vsp" file that starts with ".rts" is a tileset file.
 enum class FileFormat
@@ -26,6 +28,8 @@ enum class FileFormat
     Vsp,
     CharacterFile,
     ColumnTiles,
+    OutlineFont,
+    FntText,
     Other,  // no signature of the above: a picture, or nothing gamedata reads
 };
 
@@ -62,5 +66,5 @@ enum class Model
 [[nodiscard]] bool has_extension_ignoring_case(std::string_view name, std::string_view extension);
 
 // The model a file to be written holds, by its name: ".rfn", ".rts", ".rss", ".rmp" or ".png" (any letter
-// case). False for any other name.
+// case), and ".fnt" for a font written as a bitmap-font descriptor. False for any other name.
 [[nodiscard]] bool output_model(std::string_view name, Model& model);

@@ -4,6 +4,7 @@
 // one account of a file that `gamedata info` prints as text or as JSON.
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "file_format.h"
@@ -23,10 +24,33 @@ struct Companions
     std::string palette;
 };
 
+// How an outline font is drawn into a font: the options of convert and render for one, as given (empty
+// when not given).
+struct OutlineArguments
+{
+    std::optional<std::string> size;         // the pixel size; needed
+    bool mono = false;                       // drawn without grey
+    bool no_hinting = false;                 // the outlines not hinted
+    std::optional<std::string> face;         // the face of a collection (0)
+    std::optional<std::string> code_page;    // latin1 or 437 (latin1)
+    std::optional<std::string> chars;        // a list of code points instead of a code page
+    std::optional<std::string> colour;       // RRGGBB, the ink (white)
+    std::optional<std::string> line_height;  // the characters' height instead of the face's
+};
+
 // Each reader reads the file at path, whose format recognise_file gave, into the model, through the
 // default file provider. On failure it prints one message naming the file (see report.h) and answers
 // false; the model may then hold part of the file.
 [[nodiscard]] bool read_font(const std::string& path, Font& font);
+// Any font: a .rfn file, an outline font drawn as outline says, or a bitmap-font descriptor with its
+// pages. A descriptor's warnings (kerning dropped, ids skipped) are printed on standard error unless quiet.
+[[nodiscard]] bool read_any_font(const std::string& path, FileFormat format, const OutlineArguments& outline,
+                                 bool quiet, Font& font);
+// Writes font as a bitmap-font descriptor at path and its pages beside it.
+[[nodiscard]] bool write_fnt(const Font& font, const std::string& path);
+// What an outline font file holds (its faces), and what a descriptor says beside its characters.
+[[nodiscard]] bool describe_outline_font(const std::string& path, nlohmann::json& description);
+[[nodiscard]] bool describe_fnt(const std::string& path, nlohmann::json& description);
 [[nodiscard]] bool read_picture(const std::string& path, RgbaImage& picture);
 // .rts, .vsp and column-ordered tile files.
 [[nodiscard]] bool read_tileset(const std::string& path, FileFormat format, Tileset& tileset);

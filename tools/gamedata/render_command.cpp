@@ -71,6 +71,14 @@ bool render(const RenderOptions& options)
                 {"--columns", options.columns.has_value(), model == Model::Tileset || model == Model::Font},
                 {"--tileset", !options.companions.tileset.empty(), is_foreign_map(format)},
                 {"--palette", !options.companions.palette.empty(), format == FileFormat::CharacterFile},
+                {"--size", options.outline.size.has_value(), format == FileFormat::OutlineFont},
+                {"--mono", options.outline.mono, format == FileFormat::OutlineFont},
+                {"--no-hinting", options.outline.no_hinting, format == FileFormat::OutlineFont},
+                {"--face", options.outline.face.has_value(), format == FileFormat::OutlineFont},
+                {"--code-page", options.outline.code_page.has_value(), format == FileFormat::OutlineFont},
+                {"--chars", options.outline.chars.has_value(), format == FileFormat::OutlineFont},
+                {"--colour", options.outline.colour.has_value(), format == FileFormat::OutlineFont},
+                {"--line-height", options.outline.line_height.has_value(), format == FileFormat::OutlineFont},
             },
             "drawing " + options.input + " (" + format_description(format) + ")"))
         return false;
@@ -89,7 +97,7 @@ bool render(const RenderOptions& options)
         }
         case Model::Font: {
             Font font;
-            return read_font(options.input, font) &&
+            return read_any_font(options.input, format, options.outline, false, font) &&
                    (render_font(font, columns, picture) || too_large(options.input)) &&
                    save_picture(picture, options.output);
         }
