@@ -9,7 +9,7 @@
 #include "font_exchange/fnt_file.h"
 #include "fonts/outline_font_import.h"
 #include "fonts/same_font.h"
-#include "render.h"
+#include "drawing/sheets.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ TEST_F(FontFilesTest, AnOutlineFontIsDrawnAsTheOptionsSay)
     // The sheet that render draws is the sheet of the same font.
     succeeds({"render", "sans.ttf", "sheet.png", "--size", "16", "--columns", "32"});
     RgbaImage sheet;
-    ASSERT_TRUE(render_font(outline_font(options([](auto&) {})), 32, sheet));
+    ASSERT_TRUE(draw_font_sheet(outline_font(options([](auto&) {})), 32, sheet));
     EXPECT_TRUE(picture("sheet.png").equals(sheet));
 }
 
