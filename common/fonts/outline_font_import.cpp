@@ -200,14 +200,13 @@ OutlineFontImport import_outline_font(const std::string& path, const OutlineFont
         return read;
     const Library library = open_library();
     if (!library) return OutlineFontImport::NotAFont;
-    // Index -1 opens only as much as tells the number of faces.
-    {
-        const Face probe = open_face(library.get(), bytes, -1);
-        if (!probe) return OutlineFontImport::NotAFont;
-        if (options.face >= probe->num_faces) return OutlineFontImport::NoSuchFace;
-    }
     const Face face = open_face(library.get(), bytes, options.face);
-    if (!face) return OutlineFontImport::NotAFont;
+    if (!face) {
+        // Index -1 opens only as much as tells the number of faces: a face beyond them, or a bad file.
+        const Face probe = open_face(library.get(), bytes, -1);
+        return probe && options.face >= probe->num_faces ? OutlineFontImport::NoSuchFace
+                                                         : OutlineFontImport::NotAFont;
+    }
     if (!FT_IS_SCALABLE(face.get())) return OutlineFontImport::NoOutlines;
     if (FT_Set_Pixel_Sizes(face.get(), 0, FT_UInt(options.pixel_size)) != 0)
         return OutlineFontImport::GlyphFailed;
