@@ -233,7 +233,10 @@ OutlineFontImport import_outline_font(const std::string& path, const OutlineFont
     std::unordered_map<FT_UInt, std::size_t> drawn;
     std::int32_t space_width = -1;
 
+    // A character of no advance is an empty 0x0 image (all its ink lies beyond its cell): a .rfn file of
+    // zero-wide characters of some height could not be read into a new font.
     const auto add = [&](RgbaImage image) {
+        if (image.width() == 0) image = RgbaImage();
         total_pixels += std::int64_t(image.width()) * image.height();
         characters.push_back(std::move(image));
         return total_pixels <= max_outline_font_pixels;

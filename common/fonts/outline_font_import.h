@@ -60,8 +60,9 @@ enum class OutlineFontImport
 // them (whole pixels), unless options.line_height is given; the baseline is always the ascender's row
 // from the top, so a given line height adds rows, or cuts them, at the bottom. A character's width is the
 // glyph's horizontal advance rounded to the nearest whole pixel (hinted glyphs already advance by whole
-// pixels). Its glyph bitmap lies with its left edge at the glyph's left bearing and its top at the
-// bearing above the baseline; ink outside the character's cell is cut off. Every pixel is options.colour
+// pixels); a glyph that does not advance (a combining mark) gives an empty 0x0 character. Its glyph
+// bitmap lies with its left edge at the glyph's left bearing and its top at the bearing above the
+// baseline; ink outside the character's cell is cut off. Every pixel is options.colour
 // with the glyph's coverage as its alpha where there is ink, and transparent black (0, 0, 0, 0) where the
 // coverage is 0.
 //

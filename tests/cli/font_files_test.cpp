@@ -91,6 +91,13 @@ TEST_F(FontFilesTest, AnOutlineFontIsDrawnAsTheOptionsSay)
     RgbaImage sheet;
     ASSERT_TRUE(draw_font_sheet(outline_font(options([](auto&) {})), 32, sheet));
     EXPECT_TRUE(picture("sheet.png").equals(sheet));
+
+    // And a text, drawn with the font of the same options.
+    succeeds({"render", "sans.ttf", "text.png", "--size", "16", "--mono", "--text", "Fonts from outlines"});
+    const Font mono = outline_font(options([](auto& o) { o.monochrome = true; }));
+    RgbaImage text(std::int32_t(mono.text_width("Fonts from outlines")), mono.height(), nullptr);
+    mono.draw_text(text, 0, 0, "Fonts from outlines");
+    EXPECT_TRUE(picture("text.png").equals(text));
 }
 
 TEST_F(FontFilesTest, AFontGoesToADescriptorAndBack)

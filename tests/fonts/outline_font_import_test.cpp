@@ -184,10 +184,12 @@ TEST_F(OutlineFontTest, InkIsTheColourWithCoverageAsAlphaOnTransparentBlack)
 TEST_F(OutlineFontTest, ControlCodesAreEmptySpacesAndMissingCodePointsTheMissingGlyph)
 {
     OutlineFontOptions options;
-    options.code_points = {' ', 0x01, 0x9F, 0x10FFFD, 0xF0000, 'A'};
+    options.code_points = {' ', 0x01, 0x9F, 0x10FFFD, 0xF0000, 'A', 0x0301};
     Font font;
     ASSERT_EQ(import(options, font), OutlineFontImport::Imported);
-    ASSERT_EQ(font.character_count(), 6);
+    ASSERT_EQ(font.character_count(), 7);
+    // A combining mark does not advance: an empty character that a .rfn file reads back.
+    EXPECT_EQ(font.character(6).width() + font.character(6).height(), 0);
     const RgbaImage& space = font.character(0);
     for (const std::int32_t control : {1, 2}) {
         EXPECT_TRUE(font.character(control).equals(RgbaImage(space.width(), space.height(), transparent_black)));
