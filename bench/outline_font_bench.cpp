@@ -62,7 +62,8 @@ void BM_FreeTypeRenderIntoOneBuffer(benchmark::State& state)
             state.SkipWithError("FreeType cannot open the font");
             return;
         }
-        const std::size_t height = std::size_t((face->size->metrics.ascender - face->size->metrics.descender) >> 6);
+        const std::size_t height =
+            std::size_t((face->size->metrics.ascender - face->size->metrics.descender) >> 6);
         strip.assign(256 * 32 * height, 0);
         std::size_t left = 0;
         for (FT_ULong code = 0; code < 256; ++code) {

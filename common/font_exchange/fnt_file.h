@@ -24,12 +24,12 @@ class Font;
 // What a descriptor says about the font beyond its characters, for an account of the file.
 struct FntFacts
 {
-    std::string face;           // info face, empty when not given
-    std::int32_t size = 0;      // info size
+    std::string face;       // info face, empty when not given
+    std::int32_t size = 0;  // info size
     std::int32_t line_height = 0;
     std::int32_t base = 0;
-    std::int32_t page_count = 0;   // page lines
-    std::int32_t char_count = 0;   // char lines with an id of 0 to 255
+    std::int32_t page_count = 0;  // page lines
+    std::int32_t char_count = 0;  // char lines with an id of 0 to 255
     std::int32_t kerning_count = 0;
 };
 

@@ -133,8 +133,8 @@ bool number(const Line& line, std::string_view key, std::int64_t fallback, std::
     const auto [end, error] = std::from_chars(first.data(), first.data() + first.size(), parsed);
     if (first.empty() || error != std::errc() || end != first.data() + first.size() || parsed < INT32_MIN ||
         parsed > INT32_MAX) {
-        problem = at_line(line.number) + std::string(key) + "='" + std::string(*text) +
-                  "' is not a whole number";
+        problem =
+            at_line(line.number) + std::string(key) + "='" + std::string(*text) + "' is not a whole number";
         return false;
     }
     value = parsed;
@@ -169,8 +169,8 @@ bool read_line(const Line& line, Descriptor& d, std::string& problem)
             return false;
         }
         std::int64_t base = 0;
-        if (!number(line, "lineHeight", 0, d.line_height, problem) || !number(line, "base", 0, base, problem) ||
-            !number(line, "packed", 0, d.packed, problem))
+        if (!number(line, "lineHeight", 0, d.line_height, problem) ||
+            !number(line, "base", 0, base, problem) || !number(line, "packed", 0, d.packed, problem))
             return false;
         d.has_common = true;
         d.facts.line_height = std::int32_t(d.line_height);
@@ -289,8 +289,8 @@ bool check_chars(const Descriptor& d, std::string& problem)
         pixels += c.xadvance * d.line_height;
     }
     if (pixels > max_fnt_font_pixels) {
-        problem = "its characters would hold " + std::to_string(pixels) + " pixels, more than a font is made of (" +
-                  std::to_string(max_fnt_font_pixels) + ")";
+        problem = "its characters would hold " + std::to_string(pixels) +
+                  " pixels, more than a font is made of (" + std::to_string(max_fnt_font_pixels) + ")";
         return false;
     }
     return true;
@@ -356,7 +356,8 @@ FntImport import_fnt(const std::string& path, FileProvider& provider, Font& font
                     result.problem = char_at(c) + "has the rectangle " + std::to_string(c.width) + "x" +
                                      std::to_string(c.height) + " at (" + std::to_string(c.x) + ", " +
                                      std::to_string(c.y) + "), outside page " + std::to_string(page_id) +
-                                     " of " + std::to_string(page.width()) + "x" + std::to_string(page.height());
+                                     " of " + std::to_string(page.width()) + "x" +
+                                     std::to_string(page.height());
                     return result;
                 }
                 place(c, page, characters[std::size_t(id)]);
@@ -370,8 +371,9 @@ FntImport import_fnt(const std::string& path, FileProvider& provider, Font& font
         result.warnings.push_back(std::to_string(d.facts.kerning_count) +
                                   " kerning pairs dropped: a .rfn font has no kerning");
     if (d.skipped_ids > 0)
-        result.warnings.push_back(std::to_string(d.skipped_ids) +
-                                  " chars with ids beyond 0 to 255 skipped: a font of codes 0 to 255 is made");
+        result.warnings.push_back(
+            std::to_string(d.skipped_ids) +
+            " chars with ids beyond 0 to 255 skipped: a font of codes 0 to 255 is made");
     font = Font(std::move(characters));
     result.facts = d.facts;
     result.imported = true;

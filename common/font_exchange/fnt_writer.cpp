@@ -75,8 +75,9 @@ FntExport export_fnt(const Font& font, const std::string& path, FileProvider& pr
     for (std::int32_t code = 0; code < count; ++code) {
         const RgbaImage& image = font.character(code);
         if (image.width() > max_side || image.height() > max_side) {
-            result.problem = "character " + std::to_string(code) + " is " + std::to_string(image.width()) + "x" +
-                             std::to_string(image.height()) + ": a .fnt holds characters of up to 4096x4096";
+            result.problem = "character " + std::to_string(code) + " is " + std::to_string(image.width()) +
+                             "x" + std::to_string(image.height()) +
+                             ": a .fnt holds characters of up to 4096x4096";
             return result;
         }
         line_height = std::max(line_height, image.height());
@@ -105,7 +106,8 @@ FntExport export_fnt(const Font& font, const std::string& path, FileProvider& pr
     std::int64_t root = 0;
     while (root * root < area)
         ++root;
-    const std::int32_t page_width = power_of_two_at_least(std::max<std::int64_t>(widest, std::min<std::int64_t>(root, max_side)));
+    const std::int32_t page_width =
+        power_of_two_at_least(std::max<std::int64_t>(widest, std::min<std::int64_t>(root, max_side)));
     std::vector<std::int32_t> order(static_cast<std::size_t>(count));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
@@ -144,11 +146,12 @@ FntExport export_fnt(const Font& font, const std::string& path, FileProvider& pr
             if (p.width == 0 || p.page != index) continue;
             const RgbaImage& image = font.character(code);
             for (std::int32_t row = 0; row < p.height; ++row)
-                std::memcpy(static_cast<void*>(sheet.pixels() + std::size_t(p.y + row) * std::size_t(page_width) +
-                                               std::size_t(p.x)),
-                            image.pixels() + std::size_t(p.top + row) * std::size_t(image.width()) +
-                                std::size_t(p.left),
-                            std::size_t(p.width) * sizeof(Rgba));
+                std::memcpy(
+                    static_cast<void*>(sheet.pixels() + std::size_t(p.y + row) * std::size_t(page_width) +
+                                       std::size_t(p.x)),
+                    image.pixels() + std::size_t(p.top + row) * std::size_t(image.width()) +
+                        std::size_t(p.left),
+                    std::size_t(p.width) * sizeof(Rgba));
         }
         if (!sheet.save(page_folder + page_name(index), provider)) {
             result.problem = "its page " + page_folder + page_name(index) + " could not be written";
@@ -168,11 +171,12 @@ FntExport export_fnt(const Font& font, const std::string& path, FileProvider& pr
     text += "chars count=" + std::to_string(count) + "\n";
     for (std::int32_t code = 0; code < count; ++code) {
         const Placed& p = placed[std::size_t(code)];
-        text += "char id=" + std::to_string(code) + " x=" + std::to_string(p.x) + " y=" + std::to_string(p.y) +
-                " width=" + std::to_string(p.width) + " height=" + std::to_string(p.height) +
-                " xoffset=" + std::to_string(p.left) + " yoffset=" + std::to_string(p.top) +
-                " xadvance=" + std::to_string(font.character(code).width()) + " page=" + std::to_string(p.page) +
-                " chnl=15\n";
+        text += "char id=" + std::to_string(code) + " x=" + std::to_string(p.x) +
+                " y=" + std::to_string(p.y) + " width=" + std::to_string(p.width) +
+                " height=" + std::to_string(p.height) + " xoffset=" + std::to_string(p.left) +
+                " yoffset=" + std::to_string(p.top) +
+                " xadvance=" + std::to_string(font.character(code).width()) +
+                " page=" + std::to_string(p.page) + " chnl=15\n";
     }
 
     const std::unique_ptr<FileStream> stream = provider.open(path, OpenMode::Write);

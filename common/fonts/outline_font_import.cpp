@@ -150,7 +150,7 @@ bool looks_like_outline_font(const std::uint8_t* bytes, std::size_t count)
         {'O', 'T', 'T', 'O'},      // OpenType with CFF outlines
         {'t', 'r', 'u', 'e'},      // TrueType of old Apple systems
         {'t', 'y', 'p', '1'},
-        {'t', 't', 'c', 'f'},      // a collection of fonts
+        {'t', 't', 'c', 'f'},  // a collection of fonts
     }};
     return std::any_of(tags.begin(), tags.end(),
                        [&](const auto& tag) { return std::memcmp(bytes, tag.data(), tag.size()) == 0; });
@@ -191,8 +191,7 @@ OutlineFontImport import_outline_font(const std::string& path, const OutlineFont
 {
     if (options.pixel_size < 1 || options.pixel_size > max_outline_pixel_size || options.face < 0 ||
         options.code_points.empty() || options.code_points.size() > max_code_points ||
-        (options.line_height &&
-         (*options.line_height < 1 || *options.line_height > max_outline_line_height)))
+        (options.line_height && (*options.line_height < 1 || *options.line_height > max_outline_line_height)))
         return OutlineFontImport::BadOptions;
 
     std::vector<FT_Byte> bytes;
@@ -250,7 +249,8 @@ OutlineFontImport import_outline_font(const std::string& path, const OutlineFont
                     space_width = advance_width(face->glyph);
                     if (space_width > max_character_width) return OutlineFontImport::TooLarge;
                 }
-                if (!add(RgbaImage(space_width, height, transparent_black))) return OutlineFontImport::TooLarge;
+                if (!add(RgbaImage(space_width, height, transparent_black)))
+                    return OutlineFontImport::TooLarge;
                 continue;
             }
             const FT_UInt glyph = FT_Get_Char_Index(face.get(), FT_ULong(code_point));

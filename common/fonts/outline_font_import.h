@@ -29,7 +29,7 @@ struct OutlineFontOptions
     // Monochrome: glyphs load with the monochrome hinting target and render without grey (alpha 0 or
     // 255), for pixel fonts. Otherwise they render anti-aliased.
     bool monochrome = false;
-    bool hinting = true;                     // false: the outlines are not hinted
+    bool hinting = true;                      // false: the outlines are not hinted
     std::optional<std::int32_t> line_height;  // the characters' height instead of ascender to descender
     Rgba colour{255, 255, 255, 255};          // the ink; its alpha is not used (see import_outline_font)
 };
@@ -44,13 +44,13 @@ inline constexpr std::int64_t max_outline_font_pixels = std::int64_t(1) << 26;
 enum class OutlineFontImport
 {
     Imported,
-    NotOpened,     // the file cannot be opened through the provider
-    NotAFont,      // not a font file the rasteriser reads: damaged, truncated or of another format
-    NoSuchFace,    // options.face is beyond the faces of the file
-    NoOutlines,    // the face has bitmap strikes only, no outlines to draw at a size
-    BadOptions,    // a pixel size, line height or number of code points out of range
-    TooLarge,      // a character would be wider than 4096 or all of them more than max_outline_font_pixels
-    GlyphFailed,   // the rasteriser could not load or draw a glyph: a damaged font
+    NotOpened,    // the file cannot be opened through the provider
+    NotAFont,     // not a font file the rasteriser reads: damaged, truncated or of another format
+    NoSuchFace,   // options.face is beyond the faces of the file
+    NoOutlines,   // the face has bitmap strikes only, no outlines to draw at a size
+    BadOptions,   // a pixel size, line height or number of code points out of range
+    TooLarge,     // a character would be wider than 4096 or all of them more than max_outline_font_pixels
+    GlyphFailed,  // the rasteriser could not load or draw a glyph: a damaged font
 };
 
 // Makes font from the outline font file at path: one character for each of options.code_points, in
@@ -75,13 +75,14 @@ enum class OutlineFontImport
 // not loaded: a face with colour glyphs draws their plain outlines.
 //
 // Anything but Imported leaves font exactly as it was.
-[[nodiscard]] OutlineFontImport import_outline_font(const std::string& path, const OutlineFontOptions& options,
-                                                    FileProvider& provider, Font& font);
+[[nodiscard]] OutlineFontImport import_outline_font(const std::string& path,
+                                                    const OutlineFontOptions& options, FileProvider& provider,
+                                                    Font& font);
 
 // What an outline font file holds, face by face.
 struct OutlineFace
 {
-    std::string family;                      // the family and style names, as the face gives them
+    std::string family;  // the family and style names, as the face gives them
     std::string style;
     std::int32_t glyph_count = 0;
     std::int32_t units_per_em = 0;           // 0 for a face without outlines

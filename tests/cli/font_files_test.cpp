@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "cli/fixtures.h"
+#include "drawing/sheets.h"
 #include "font_exchange/fnt_file.h"
 #include "fonts/outline_font_import.h"
 #include "fonts/same_font.h"
-#include "drawing/sheets.h"
 
 namespace {
 
@@ -113,8 +113,9 @@ TEST_F(FontFilesTest, AFontGoesToADescriptorAndBack)
     EXPECT_EQ(read("direct.rfn"), read("sans.rfn"));
 
     // A descriptor's warnings go to standard error; the conversion still succeeds.
-    const std::string text = "common lineHeight=3\npage id=0 file=out/sans_0.png\nchar id=1 xadvance=2\n"
-                             "char id=400 xadvance=1\nkerning first=1 second=1 amount=1\n";
+    const std::string text =
+        "common lineHeight=3\npage id=0 file=out/sans_0.png\nchar id=1 xadvance=2\n"
+        "char id=400 xadvance=1\nkerning first=1 second=1 amount=1\n";
     write("kerned.fnt", std::vector<std::uint8_t>(text.begin(), text.end()));
     const ProgramRun run = gamedata({"convert", "kerned.fnt", "kerned.rfn"});
     EXPECT_EQ(run.status, 0);
@@ -123,20 +124,23 @@ TEST_F(FontFilesTest, AFontGoesToADescriptorAndBack)
               "gamedata: kerned.fnt: warning: 1 chars with ids beyond 0 to 255 skipped: a font of codes 0 to "
               "255 is made\n");
     EXPECT_EQ(font_file("kerned.rfn").character_count(), 2);
+    // ... but a run that fails has its one message, and no warning.
+    fails({"convert", "kerned.fnt", "no/folder/kerned.rfn"}, "no/folder/kerned.rfn", "could not be written");
 }
 
 TEST_F(FontFilesTest, InfoTellsFacesAndDescriptors)
 {
     succeeds({"convert", "sans.ttf", "sans.fnt", "--size", "10", "--chars", "65-67"});
     const ProgramRun run = succeeds({"info", "sans.ttf", "sans.fnt"});
-    EXPECT_EQ(run.out,
-              "sans.ttf: outline font (TrueType or OpenType)\n"
-              "  faces: 1\n"
-              "    0 \"DejaVu Sans\" \"Book\": 6253 glyphs, outlines of 2048 units per em\n"
-              "sans.fnt: bitmap-font descriptor (.fnt)\n"
-              "  characters: 3, the widest 7, the tallest 13\n"
-              "  sizes: 7x13 (3)\n"
-              "  descriptor: face \"sans\", size 13, line height 13, base 13, 1 page, 3 chars, 0 kerning pairs\n");
+    EXPECT_EQ(
+        run.out,
+        "sans.ttf: outline font (TrueType or OpenType)\n"
+        "  faces: 1\n"
+        "    0 \"DejaVu Sans\" \"Book\": 6253 glyphs, outlines of 2048 units per em\n"
+        "sans.fnt: bitmap-font descriptor (.fnt)\n"
+        "  characters: 3, the widest 7, the tallest 13\n"
+        "  sizes: 7x13 (3)\n"
+        "  descriptor: face \"sans\", size 13, line height 13, base 13, 1 page, 3 chars, 0 kerning pairs\n");
     const nlohmann::json json = parse(succeeds({"info", "--json", "sans.ttf", "sans.fnt"}).out);
     EXPECT_EQ(json[0]["format"], "outline-font");
     EXPECT_EQ(json[0]["kind"], "font");
@@ -150,7 +154,8 @@ TEST_F(FontFilesTest, FaultsHaveOneMessage)
 {
     write_truncated("sans.ttf", "cut.ttf");
     ASSERT_TRUE(sample_font().save(path("font.rfn"), default_file_provider));
-    const std::string missing_page = "common lineHeight=3\npage id=0 file=gone.png\nchar id=1 width=1 height=1\n";
+    const std::string missing_page =
+        "common lineHeight=3\npage id=0 file=gone.png\nchar id=1 width=1 height=1\n";
     write("nopage.fnt", std::vector<std::uint8_t>(missing_page.begin(), missing_page.end()));
     const struct
     {
@@ -161,21 +166,32 @@ TEST_F(FontFilesTest, FaultsHaveOneMessage)
         {{"convert", "sans.ttf", "out.rfn"}, "--size", "is needed to draw an outline font"},
         {{"convert", "sans.ttf", "out.rfn", "--size", "0"}, "--size", "not a pixel size from 1 to 1024"},
         {{"convert", "sans.ttf", "out.rfn", "--size", "16px"}, "--size", "not a pixel size"},
-        {{"convert", "sans.ttf", "out.rfn", "--size", "16", "--face", "2"}, "--face",
+        {{"convert", "sans.ttf", "out.rfn", "--size", "16", "--face", "2"},
+         "--face",
          "2 names no face: sans.ttf has 1, numbered from 0"},
         {{"convert", "sans.ttf", "out.rfn", "--size", "16", "--chars", "65-60"}, "--chars", "not a list"},
         {{"convert", "sans.ttf", "out.rfn", "--size", "16", "--chars", "0x110000"}, "--chars", "not a list"},
-        {{"convert", "sans.ttf", "out.rfn", "--size", "16", "--chars", "0-65535"}, "--chars", "at most 65535"},
-        {{"convert", "sans.ttf", "out.rfn", "--size", "16", "--chars", "65", "--code-page", "437"}, "--chars",
+        {{"convert", "sans.ttf", "out.rfn", "--size", "16", "--chars", "0-65535"},
+         "--chars",
+         "at most 65535"},
+        {{"convert", "sans.ttf", "out.rfn", "--size", "16", "--chars", "65", "--code-page", "437"},
+         "--chars",
          "give one of the two"},
-        {{"convert", "sans.ttf", "out.rfn", "--size", "16", "--code-page", "850"}, "--code-page",
+        {{"convert", "sans.ttf", "out.rfn", "--size", "16", "--code-page", "850"},
+         "--code-page",
          "neither latin1 nor 437"},
-        {{"convert", "sans.ttf", "out.rfn", "--size", "16", "--colour", "FFFFFF80"}, "--colour", "not a colour RRGGBB"},
-        {{"convert", "sans.ttf", "out.rfn", "--size", "16", "--colour", "FFFFFF", "--gradient", "FF0000,00FF00"},
-         "--colour", "has no use with --gradient"},
-        {{"convert", "sans.ttf", "out.rfn", "--size", "16", "--line-height", "0"}, "--line-height",
+        {{"convert", "sans.ttf", "out.rfn", "--size", "16", "--colour", "FFFFFF80"},
+         "--colour",
+         "not a colour RRGGBB"},
+        {{"convert", "sans.ttf", "out.rfn", "--size", "16", "--colour", "FFFFFF", "--gradient",
+          "FF0000,00FF00"},
+         "--colour",
+         "has no use with --gradient"},
+        {{"convert", "sans.ttf", "out.rfn", "--size", "16", "--line-height", "0"},
+         "--line-height",
          "not a height from 1 to 4096"},
-        {{"convert", "sans.ttf", "out.rfn", "--size", "1024", "--line-height", "4096"}, "sans.ttf",
+        {{"convert", "sans.ttf", "out.rfn", "--size", "1024", "--line-height", "4096"},
+         "sans.ttf",
          "give a smaller --size or fewer characters"},
         {{"convert", "cut.ttf", "out.rfn", "--size", "16"}, "cut.ttf", "not a readable outline font"},
         {{"info", "cut.ttf"}, "cut.ttf", "not a readable outline font"},

@@ -84,7 +84,8 @@ TEST(FntRoundTrip, FontsOfOneHeightComeBackEqual)
         SCOPED_TRACE(c.what);
         std::vector<RgbaImage> characters;
         for (const auto& [width, border] : c.widths_borders)
-            characters.push_back(width == 0 ? RgbaImage() : random_character(random, width, c.height, border));
+            characters.push_back(width == 0 ? RgbaImage()
+                                            : random_character(random, width, c.height, border));
         const Font font(std::move(characters));
         MemoryFileProvider files;
         expect_same_font(round_trip(font, files), font);
@@ -137,16 +138,17 @@ TEST(FntExport, WritesTheLayoutAndTrimsEachCharacterToItsInk)
     const std::vector<std::uint8_t>* bytes = files.find("dir/small.font.fnt");
     ASSERT_NE(bytes, nullptr);
     const std::string text(bytes->begin(), bytes->end());
-    EXPECT_EQ(text,
-              "info face=\"small.font\" size=4 bold=0 italic=0 charset=\"\" unicode=0 stretchH=100 smooth=0 aa=1 "
-              "padding=0,0,0,0 spacing=1,1 outline=0\n"
-              "common lineHeight=4 base=4 scaleW=4 scaleH=2 pages=1 packed=0 alphaChnl=0 redChnl=0 greenChnl=0 "
-              "blueChnl=0\n"
-              "page id=0 file=\"small.font_0.png\"\n"
-              "chars count=3\n"
-              "char id=0 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=0 page=0 chnl=15\n"
-              "char id=1 x=0 y=0 width=3 height=2 xoffset=2 yoffset=1 xadvance=6 page=0 chnl=15\n"
-              "char id=2 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=3 page=0 chnl=15\n");
+    EXPECT_EQ(
+        text,
+        "info face=\"small.font\" size=4 bold=0 italic=0 charset=\"\" unicode=0 stretchH=100 smooth=0 aa=1 "
+        "padding=0,0,0,0 spacing=1,1 outline=0\n"
+        "common lineHeight=4 base=4 scaleW=4 scaleH=2 pages=1 packed=0 alphaChnl=0 redChnl=0 greenChnl=0 "
+        "blueChnl=0\n"
+        "page id=0 file=\"small.font_0.png\"\n"
+        "chars count=3\n"
+        "char id=0 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=0 page=0 chnl=15\n"
+        "char id=1 x=0 y=0 width=3 height=2 xoffset=2 yoffset=1 xadvance=6 page=0 chnl=15\n"
+        "char id=2 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=3 page=0 chnl=15\n");
     EXPECT_NE(files.find("dir/small.font_0.png"), nullptr);
 }
 
@@ -193,14 +195,16 @@ TEST(FntImport, ReadsEveryLayout)
     };
     const std::string common = "common lineHeight=10 base=8 scaleW=64 scaleH=32 pages=1 packed=0\n";
     const Case cases[] = {
-        {"the usual order", "info face=\"Some Face\" size=10 bold=0 padding=0,0,0,0 spacing=1,1\n" + common +
-                                "page id=0 file=\"a_0.png\"\nchars count=2\n"
-                                "char id=65 x=3 y=4 width=5 height=6 xoffset=1 yoffset=2 xadvance=8 page=0 chnl=15\n"
-                                "char id=66 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=4 page=0 chnl=15\n",
+        {"the usual order",
+         "info face=\"Some Face\" size=10 bold=0 padding=0,0,0,0 spacing=1,1\n" + common +
+             "page id=0 file=\"a_0.png\"\nchars count=2\n"
+             "char id=65 x=3 y=4 width=5 height=6 xoffset=1 yoffset=2 xadvance=8 page=0 chnl=15\n"
+             "char id=66 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=4 page=0 chnl=15\n",
          67, 0},
         {"any order, tabs, CRLF, a BOM, unknown keys and tags, an unquoted name",
          "\xEF\xBB\xBF"
-         "char\tid=66 xadvance=4\r\nchar id=65 x=3 y=4 width=5 height=6 xoffset=1 yoffset=2 xadvance=8 chnl=0 "
+         "char\tid=66 xadvance=4\r\nchar id=65 x=3 y=4 width=5 height=6 xoffset=1 yoffset=2 xadvance=8 "
+         "chnl=0 "
          "colour=red\r\nmeta generator=\"x y\"\r\npage file=a_0.png id=0\r\n\r\n" +
              common,
          67, 0},
@@ -209,9 +213,10 @@ TEST(FntImport, ReadsEveryLayout)
                   "char id=65 x=3 y=4 width=5 height=6 xoffset=1 yoffset=2 xadvance=8\n",
          67, 0},
         {"kerning pairs and ids beyond 255, each with a warning",
-         common + "page id=0 file=a_0.png\nchar id=65 x=3 y=4 width=5 height=6 xoffset=1 yoffset=2 xadvance=8\n"
-                  "char id=66 xadvance=4\nchar id=300 x=0 y=0 width=3 height=3 xadvance=3\nchar id=-1\n"
-                  "kernings count=2\nkerning first=65 second=66 amount=-1\nkerning first=66 second=65 amount=1\n",
+         common +
+             "page id=0 file=a_0.png\nchar id=65 x=3 y=4 width=5 height=6 xoffset=1 yoffset=2 xadvance=8\n"
+             "char id=66 xadvance=4\nchar id=300 x=0 y=0 width=3 height=3 xadvance=3\nchar id=-1\n"
+             "kernings count=2\nkerning first=65 second=66 amount=-1\nkerning first=66 second=65 amount=1\n",
          67, 2},
     };
     for (const Case& c : cases) {
@@ -232,8 +237,8 @@ TEST(FntImport, ReadsEveryLayout)
         for (std::int32_t y = 0; y < 10; ++y)
             for (std::int32_t x = 0; x < 8; ++x) {
                 const bool inside = x >= 1 && x < 6 && y >= 2 && y < 8;
-                const Rgba expected =
-                    inside ? Rgba{std::uint8_t(x - 1 + 3), std::uint8_t(y - 2 + 4), 9, 200} : transparent_black;
+                const Rgba expected = inside ? Rgba{std::uint8_t(x - 1 + 3), std::uint8_t(y - 2 + 4), 9, 200}
+                                             : transparent_black;
                 EXPECT_EQ(a.pixels()[y * 8 + x], expected) << x << "," << y;
             }
     }
@@ -270,16 +275,22 @@ TEST(FntImport, RefusesBadDescriptorsWithOneReasonAndTheFontUnchanged)
         const char* reason;  // a part of the problem's text
     };
     const Case cases[] = {
-        {"a page that is missing", "common lineHeight=10\npage id=0 file=gone.png\nchar id=1 width=2 height=2 xadvance=2\n",
+        {"a page that is missing",
+         "common lineHeight=10\npage id=0 file=gone.png\nchar id=1 width=2 height=2 xadvance=2\n",
          "line 2: page 0 ('gone.png') cannot be read"},
-        {"a page that is no picture", "common lineHeight=10\npage id=0 file=junk.png\nchar id=1 width=2 height=2 xadvance=2\n",
+        {"a page that is no picture",
+         "common lineHeight=10\npage id=0 file=junk.png\nchar id=1 width=2 height=2 xadvance=2\n",
          "cannot be read"},
         {"a rectangle outside its page", common + "char id=1 x=30 y=0 width=3 height=2 xadvance=2\n",
          "line 3: char 1 has the rectangle 3x2 at (30, 0), outside page 0 of 32x16"},
-        {"a negative position", common + "char id=1 x=-1 y=0 width=3 height=2 xadvance=2\n", "outside page 0"},
-        {"a page no line names", common + "char id=1 width=2 height=2 xadvance=2 page=1\n", "no page line names"},
-        {"an unclosed quote", "common lineHeight=10\npage id=0 file=\"p.png\n", "line 2: the quoted value of 'file'"},
-        {"a number that is none", common + "char id=1 xadvance=4x\n", "line 3: xadvance='4x' is not a whole number"},
+        {"a negative position", common + "char id=1 x=-1 y=0 width=3 height=2 xadvance=2\n",
+         "outside page 0"},
+        {"a page no line names", common + "char id=1 width=2 height=2 xadvance=2 page=1\n",
+         "no page line names"},
+        {"an unclosed quote", "common lineHeight=10\npage id=0 file=\"p.png\n",
+         "line 2: the quoted value of 'file'"},
+        {"a number that is none", common + "char id=1 xadvance=4x\n",
+         "line 3: xadvance='4x' is not a whole number"},
         {"a number beyond 32 bits", common + "char id=1 xadvance=99999999999\n", "is not a whole number"},
         {"a char without id", common + "char xadvance=3\n", "a char line without an id"},
         {"a page without file", "common lineHeight=10\npage id=0\n", "a page line needs an id and a file"},

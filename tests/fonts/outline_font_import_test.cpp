@@ -42,7 +42,8 @@ protected:
         files_.add("sans.ttf", sans_);
     }
 
-    OutlineFontImport import(const OutlineFontOptions& options, Font& font, const std::string& name = "sans.ttf")
+    OutlineFontImport import(const OutlineFontOptions& options, Font& font,
+                             const std::string& name = "sans.ttf")
     {
         return import_outline_font(name, options, files_, font);
     }
@@ -83,9 +84,9 @@ public:
         if (options_.monochrome) flags |= FT_LOAD_TARGET_MONO;
         if (!options_.hinting) flags |= FT_LOAD_NO_HINTING;
         EXPECT_EQ(FT_Load_Char(face_, FT_ULong(code_point), flags), 0);
-        EXPECT_EQ(FT_Render_Glyph(face_->glyph,
-                                  options_.monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL),
-                  0);
+        EXPECT_EQ(
+            FT_Render_Glyph(face_->glyph, options_.monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL),
+            0);
         const FT_GlyphSlot slot = face_->glyph;
         advance = std::int32_t((slot->advance.x + 32) / 64);
         std::vector<std::uint8_t> alphas(std::size_t(advance * cell_height), 0);
@@ -155,7 +156,8 @@ TEST_F(OutlineFontTest, EveryCharacterIsFreeTypesGlyphOnTheCommonBaseline)
             const std::vector<std::uint8_t> alphas = alphas_of(image);
             EXPECT_EQ(alphas, expected);
             if (c.monochrome) {
-                EXPECT_TRUE(std::all_of(alphas.begin(), alphas.end(), [](int a) { return a == 0 || a == 255; }));
+                EXPECT_TRUE(
+                    std::all_of(alphas.begin(), alphas.end(), [](int a) { return a == 0 || a == 255; }));
             }
         }
     }
@@ -192,7 +194,8 @@ TEST_F(OutlineFontTest, ControlCodesAreEmptySpacesAndMissingCodePointsTheMissing
     EXPECT_EQ(font.character(6).width() + font.character(6).height(), 0);
     const RgbaImage& space = font.character(0);
     for (const std::int32_t control : {1, 2}) {
-        EXPECT_TRUE(font.character(control).equals(RgbaImage(space.width(), space.height(), transparent_black)));
+        EXPECT_TRUE(
+            font.character(control).equals(RgbaImage(space.width(), space.height(), transparent_black)));
     }
     // Both lacking code points give glyph 0, the box, drawn as FreeType draws glyph 0.
     EXPECT_TRUE(font.character(3).equals(font.character(4)));
@@ -213,8 +216,8 @@ TEST_F(OutlineFontTest, CodePage437DrawsItsSymbols)
 {
     const std::vector<char32_t> points = code_page_437_code_points();
     ASSERT_EQ(points.size(), 256u);
-    const std::pair<int, char32_t> known[] = {{0, 0},       {1, 0x263A},   {31, 0x25BC},  {32, ' '},
-                                              {126, '~'},   {127, 0x2302}, {128, 0x00C7}, {176, 0x2591},
+    const std::pair<int, char32_t> known[] = {{0, 0},        {1, 0x263A},   {31, 0x25BC},  {32, ' '},
+                                              {126, '~'},    {127, 0x2302}, {128, 0x00C7}, {176, 0x2591},
                                               {219, 0x2588}, {224, 0x03B1}, {254, 0x25A0}, {255, 0x00A0}};
     for (const auto& [code, point] : known)
         EXPECT_EQ(points[std::size_t(code)], point) << "code " << code;
@@ -333,12 +336,16 @@ TEST_F(OutlineFontTest, RefusalsLeaveTheFontAsItWas)
         {"damaged table directory", "damaged.ttf", {}, OutlineFontImport::NotAFont},
         {"junk", "junk.ttf", {}, OutlineFontImport::NotAFont},
         {"empty", "empty.ttf", {}, OutlineFontImport::NotAFont},
-        {"face beyond a single font", "sans.ttf", with([](auto& o) { o.face = 1; }), OutlineFontImport::NoSuchFace},
-        {"face beyond a collection", "two.ttc", with([](auto& o) { o.face = 2; }), OutlineFontImport::NoSuchFace},
+        {"face beyond a single font", "sans.ttf", with([](auto& o) { o.face = 1; }),
+         OutlineFontImport::NoSuchFace},
+        {"face beyond a collection", "two.ttc", with([](auto& o) { o.face = 2; }),
+         OutlineFontImport::NoSuchFace},
         {"negative face", "sans.ttf", with([](auto& o) { o.face = -1; }), OutlineFontImport::BadOptions},
         {"size 0", "sans.ttf", with([](auto& o) { o.pixel_size = 0; }), OutlineFontImport::BadOptions},
-        {"huge size", "sans.ttf", with([](auto& o) { o.pixel_size = 1 << 20; }), OutlineFontImport::BadOptions},
-        {"line height 0", "sans.ttf", with([](auto& o) { o.line_height = 0; }), OutlineFontImport::BadOptions},
+        {"huge size", "sans.ttf", with([](auto& o) { o.pixel_size = 1 << 20; }),
+         OutlineFontImport::BadOptions},
+        {"line height 0", "sans.ttf", with([](auto& o) { o.line_height = 0; }),
+         OutlineFontImport::BadOptions},
         {"no code points", "sans.ttf", with([](auto& o) { o.code_points.clear(); }),
          OutlineFontImport::BadOptions},
         {"too many code points", "sans.ttf", with([](auto& o) { o.code_points.assign(65536, 'A'); }),

@@ -2,6 +2,7 @@
 // output.
 
 #include <string>
+#include <vector>
 
 #include "arguments.h"
 #include "commands.h"
@@ -125,6 +126,7 @@ bool convert_to_font(const ConvertOptions& options, FileFormat format, Model in)
     if (options.gradient && options.outline.colour)
         return fail("--colour", "has no use with --gradient, which gives the font its colours");
     Font font;
+    std::vector<std::string> warnings;
     if (in == Model::Picture) {
         std::int32_t width, height;
         if (!size_option("--cell", options.cell, width, height)) return false;
@@ -132,7 +134,7 @@ bool convert_to_font(const ConvertOptions& options, FileFormat format, Model in)
             return explain_picture_import(
                 options.input, "a character sheet of " + *options.cell + " cells is at least " +
                                    std::to_string(20 * (width + 1)) + "x" + std::to_string(5 * (height + 1)));
-    } else if (!read_any_font(options.input, format, options.outline, false, font)) {
+    } else if (!read_any_font(options.input, format, options.outline, font, warnings)) {
         return false;
     }
     if (options.gradient) {
@@ -142,8 +144,13 @@ bool convert_to_font(const ConvertOptions& options, FileFormat format, Model in)
                         "'" + *options.gradient + "' is not two colours TOP,BOTTOM as RRGGBB or RRGGBBAA");
         font.apply_gradient(top, bottom);
     }
-    if (has_extension_ignoring_case(options.output, ".fnt")) return write_fnt(font, options.output);
-    return font.save(options.output, default_file_provider) || save_failed(options.output, "font");
+    // What a descriptor left out is told only once the font is written: a failure has its one message.
+    const bool written =
+        has_extension_ignoring_case(options.output, ".fnt")
+            ? write_fnt(font, options.output)
+            : font.save(options.output, default_file_provider) || save_failed(options.output, "font");
+    if (written) print_warnings(options.input, warnings);
+    return written;
 }
 
 // The tile size of a picture's cut, and whether the padded picture stays within what gamedata handles.

@@ -70,43 +70,50 @@ bool read_outline_font(const std::string& path, const OutlineArguments& given, F
         case OutlineFontImport::Imported: return true;
         case OutlineFontImport::NotOpened: return fail(path, "cannot be opened");
         case OutlineFontImport::NotAFont:
-            return fail(path, "not a readable outline font: damaged, truncated or of a kind FreeType does not read");
+            return fail(
+                path, "not a readable outline font: damaged, truncated or of a kind FreeType does not read");
         case OutlineFontImport::NoSuchFace:
             return fail("--face", std::to_string(options.face) + " names no face: " + path + " has " +
                                       face_count(path) + ", numbered from 0");
         case OutlineFontImport::NoOutlines:
-            return fail(path, "has bitmap strikes only, no outlines: gamedata draws outline fonts at a size, "
-                              "and does not read strike fonts");
+            return fail(path,
+                        "has bitmap strikes only, no outlines: gamedata draws outline fonts at a size, "
+                        "and does not read strike fonts");
         case OutlineFontImport::BadOptions: return fail(path, "cannot be drawn with these options");
         case OutlineFontImport::TooLarge:
-            return fail(path, "at --size " + *given.size +
-                                  " a character would be wider than 4096 pixels, or all of them hold more than " +
-                                  std::to_string(max_outline_font_pixels) +
-                                  " pixels: give a smaller --size or fewer characters");
+            return fail(path,
+                        "at --size " + *given.size +
+                            " a character would be wider than 4096 pixels, or all of them hold more than " +
+                            std::to_string(max_outline_font_pixels) +
+                            " pixels: give a smaller --size or fewer characters");
         case OutlineFontImport::GlyphFailed:
             return fail(path, "a glyph could not be drawn: the font is damaged");
     }
     return false;
 }
 
-bool read_fnt(const std::string& path, bool quiet, Font& font)
+bool read_fnt(const std::string& path, Font& font, std::vector<std::string>& warnings)
 {
     const FntImport imported = import_fnt(path, default_file_provider, font);
     if (!imported.imported) return fail(path, imported.problem);
-    if (!quiet)
-        for (const std::string& warning : imported.warnings)
-            std::fprintf(stderr, "gamedata: %s: warning: %s\n", path.c_str(), warning.c_str());
+    warnings.insert(warnings.end(), imported.warnings.begin(), imported.warnings.end());
     return true;
 }
 
 }  // namespace
 
-bool read_any_font(const std::string& path, FileFormat format, const OutlineArguments& outline, bool quiet,
-                   Font& font)
+bool read_any_font(const std::string& path, FileFormat format, const OutlineArguments& outline, Font& font,
+                   std::vector<std::string>& warnings)
 {
     if (format == FileFormat::OutlineFont) return read_outline_font(path, outline, font);
-    if (format == FileFormat::FntText) return read_fnt(path, quiet, font);
+    if (format == FileFormat::FntText) return read_fnt(path, font, warnings);
     return read_font(path, font);
+}
+
+void print_warnings(const std::string& path, const std::vector<std::string>& warnings)
+{
+    for (const std::string& warning : warnings)
+        std::fprintf(stderr, "gamedata: %s: warning: %s\n", path.c_str(), warning.c_str());
 }
 
 bool write_fnt(const Font& font, const std::string& path)
@@ -122,7 +129,8 @@ bool describe_outline_font(const std::string& path, nlohmann::json& description)
         case OutlineFontImport::Imported: break;
         case OutlineFontImport::NotOpened: return fail(path, "cannot be opened");
         default:
-            return fail(path, "not a readable outline font: damaged, truncated or of a kind FreeType does not read");
+            return fail(
+                path, "not a readable outline font: damaged, truncated or of a kind FreeType does not read");
     }
     nlohmann::json list = nlohmann::json::array();
     for (const OutlineFace& face : faces)

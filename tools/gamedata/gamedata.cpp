@@ -19,11 +19,16 @@ void add_outline_options(CLI::App* command, OutlineArguments& outline)
     command->add_flag("--mono", outline.mono, "draw an outline font without grey, for pixel fonts");
     command->add_flag("--no-hinting", outline.no_hinting, "draw an outline font's outlines unhinted");
     command->add_option("--face", outline.face, "the face of a font collection (0)")->type_name("N");
-    command->add_option("--code-page", outline.code_page, "latin1 or 437: the code points of codes 0 to 255 (latin1)")
+    command
+        ->add_option("--code-page", outline.code_page,
+                     "latin1 or 437: the code points of codes 0 to 255 (latin1)")
         ->type_name("PAGE");
-    command->add_option("--chars", outline.chars, "code points or ranges for codes 0, 1, ... (32-126,0x2500-0x257F)")
+    command
+        ->add_option("--chars", outline.chars,
+                     "code points or ranges for codes 0, 1, ... (32-126,0x2500-0x257F)")
         ->type_name("LIST");
-    command->add_option("--colour", outline.colour, "the ink of an outline font (FFFFFF)")->type_name("RRGGBB");
+    command->add_option("--colour", outline.colour, "the ink of an outline font (FFFFFF)")
+        ->type_name("RRGGBB");
     command->add_option("--line-height", outline.line_height, "the characters' height instead of the face's")
         ->type_name("N");
 }

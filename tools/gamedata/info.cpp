@@ -152,7 +152,8 @@ void print_outline_font(const json& font)
         std::string line = std::to_string(i) + " " + quoted(text(face["family"])) + " " +
                            quoted(text(face["style"])) + ": " +
                            plural(face["glyph_count"].get<std::size_t>(), "glyph", "glyphs");
-        if (face["outlines"].get<bool>()) line += ", outlines of " + number(face["units_per_em"]) + " units per em";
+        if (face["outlines"].get<bool>())
+            line += ", outlines of " + number(face["units_per_em"]) + " units per em";
         if (!face["strike_sizes"].empty()) {
             line += ", strikes of";
             for (const json& size : face["strike_sizes"])
@@ -165,12 +166,13 @@ void print_outline_font(const json& font)
 
 void print_descriptor(const json& descriptor)
 {
-    print_line("  ", "descriptor: face " + quoted(text(descriptor["face"])) + ", size " +
-                         number(descriptor["size"]) + ", line height " + number(descriptor["line_height"]) +
-                         ", base " + number(descriptor["base"]) + ", " +
-                         plural(descriptor["page_count"].get<std::size_t>(), "page", "pages") + ", " +
-                         plural(descriptor["char_count"].get<std::size_t>(), "char", "chars") + ", " +
-                         plural(descriptor["kerning_count"].get<std::size_t>(), "kerning pair", "kerning pairs"));
+    print_line("  ",
+               "descriptor: face " + quoted(text(descriptor["face"])) + ", size " +
+                   number(descriptor["size"]) + ", line height " + number(descriptor["line_height"]) +
+                   ", base " + number(descriptor["base"]) + ", " +
+                   plural(descriptor["page_count"].get<std::size_t>(), "page", "pages") + ", " +
+                   plural(descriptor["char_count"].get<std::size_t>(), "char", "chars") + ", " +
+                   plural(descriptor["kerning_count"].get<std::size_t>(), "kerning pair", "kerning pairs"));
 }
 
 void print_tileset(const json& tileset, const std::string& indent)

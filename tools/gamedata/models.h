@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "file_format.h"
 
@@ -43,9 +44,12 @@ struct OutlineArguments
 // false; the model may then hold part of the file.
 [[nodiscard]] bool read_font(const std::string& path, Font& font);
 // Any font: a .rfn file, an outline font drawn as outline says, or a bitmap-font descriptor with its
-// pages. A descriptor's warnings (kerning dropped, ids skipped) are printed on standard error unless quiet.
+// pages. A descriptor's warnings (kerning dropped, ids skipped) are added to warnings, for the caller to
+// print once its output is written.
 [[nodiscard]] bool read_any_font(const std::string& path, FileFormat format, const OutlineArguments& outline,
-                                 bool quiet, Font& font);
+                                 Font& font, std::vector<std::string>& warnings);
+// Prints "gamedata: <path>: warning: <warning>" on standard error for each warning.
+void print_warnings(const std::string& path, const std::vector<std::string>& warnings);
 // Writes font as a bitmap-font descriptor at path and its pages beside it.
 [[nodiscard]] bool write_fnt(const Font& font, const std::string& path);
 // What an outline font file holds (its faces), and what a descriptor says beside its characters.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "arguments.h"
 #include "commands.h"
@@ -192,15 +193,20 @@ bool render(const RenderOptions& options)
         }
         case Model::Font: {
             Font font;
-            if (!read_any_font(options.input, format, options.outline, false, font)) return false;
-            if (options.text) return render_text(options, font);
-            std::int32_t widest = 0;
-            for (std::int32_t code = 0; code < font.character_count(); ++code)
-                widest = std::max(widest, font.character(code).width());
-            return render_sheet_of(options, font.character_count(), widest, font.height(),
-                                   [&](std::int32_t columns, RgbaImage& picture) {
-                                       return draw_font_sheet(font, columns, picture);
-                                   });
+            std::vector<std::string> warnings;
+            if (!read_any_font(options.input, format, options.outline, font, warnings)) return false;
+            const bool drawn = [&] {
+                if (options.text) return render_text(options, font);
+                std::int32_t widest = 0;
+                for (std::int32_t code = 0; code < font.character_count(); ++code)
+                    widest = std::max(widest, font.character(code).width());
+                return render_sheet_of(options, font.character_count(), widest, font.height(),
+                                       [&](std::int32_t columns, RgbaImage& picture) {
+                                           return draw_font_sheet(font, columns, picture);
+                                       });
+            }();
+            if (drawn) print_warnings(options.input, warnings);
+            return drawn;
         }
         case Model::Picture: break;
     }
