@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -206,9 +207,24 @@ OutlineFontImport import_outline_font(const std::string& path, const OutlineFont
         return probe && options.face >= probe->num_faces ? OutlineFontImport::NoSuchFace
                                                          : OutlineFontImport::NotAFont;
     }
-    if (!FT_IS_SCALABLE(face.get())) return OutlineFontImport::NoOutlines;
-    if (FT_Set_Pixel_Sizes(face.get(), 0, FT_UInt(options.pixel_size)) != 0)
-        return OutlineFontImport::GlyphFailed;
+    if (FT_IS_SCALABLE(face.get())) {
+        if (FT_Set_Pixel_Sizes(face.get(), 0, FT_UInt(options.pixel_size)) != 0)
+            return OutlineFontImport::GlyphFailed;
+    } else {
+        // Bitmap strikes only (pixel fonts): the strike nearest the size, the smaller of two as near.
+        if (face->num_fixed_sizes < 1) return OutlineFontImport::NoOutlines;
+        FT_Int nearest = 0;
+        const auto distance = [&](FT_Int i) {
+            return std::abs(std::int64_t((face->available_sizes[i].y_ppem + 32) >> 6) - options.pixel_size);
+        };
+        for (FT_Int i = 1; i < face->num_fixed_sizes; ++i) {
+            const bool nearer = distance(i) < distance(nearest) ||
+                                (distance(i) == distance(nearest) &&
+                                 face->available_sizes[i].y_ppem < face->available_sizes[nearest].y_ppem);
+            if (nearer) nearest = i;
+        }
+        if (FT_Select_Size(face.get(), nearest) != 0) return OutlineFontImport::GlyphFailed;
+    }
 
     // Whole pixels: the rasteriser rounds the scaled ascender up and the descender down.
     const std::int64_t ascender = face->size->metrics.ascender >> 6;

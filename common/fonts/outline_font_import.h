@@ -47,7 +47,7 @@ enum class OutlineFontImport
     NotOpened,    // the file cannot be opened through the provider
     NotAFont,     // not a font file the rasteriser reads: damaged, truncated or of another format
     NoSuchFace,   // options.face is beyond the faces of the file
-    NoOutlines,   // the face has bitmap strikes only, no outlines to draw at a size
+    NoOutlines,   // the face has neither outlines nor bitmap strikes
     BadOptions,   // a pixel size, line height or number of code points out of range
     TooLarge,     // a character would be wider than 4096 or all of them more than max_outline_font_pixels
     GlyphFailed,  // the rasteriser could not load or draw a glyph: a damaged font
@@ -69,6 +69,10 @@ enum class OutlineFontImport
 // A code point that the face has no glyph for is drawn with its glyph 0, the missing-glyph box. The
 // control code points U+0000 to U+001F and U+007F to U+009F are empty characters (transparent black) as
 // wide as the space's advance.
+//
+// A face of bitmap strikes only (a pixel font of another format that the rasteriser reads, such as BDF,
+// PCF or an OpenType bitmap font) is drawn from the strike whose pixel size is nearest options.pixel_size
+// (the smaller of two as near), its bitmaps placed as above.
 //
 // Glyphs load with the rasteriser's default flags (plus the monochrome target, or no hinting, as the
 // options say) and render in its normal anti-aliased mode or its monochrome mode. Colour glyph layers are

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -368,6 +369,57 @@ TEST_F(OutlineFontTest, RefusalsLeaveTheFontAsItWas)
         // What a refused font may hold is bounded, whatever its options ask for.
         EXPECT_LT(peak_allocation(), std::size_t(max_outline_font_pixels) * 4 + (64u << 20));
     }
+}
+
+// A pixel font of one strike, 8 pixels high (6 above the baseline, 2 below), in the text format BDF, which
+// the rasteriser reads too: 'A' is 5x6 on the baseline advancing 6, 'g' 4x5 reaching 2 below it.
+const char* const strike_font =
+    "STARTFONT 2.1\n"
+    "FONT -test-strike-medium-r-normal--8-80-75-75-c-60-iso10646-1\n"
+    "SIZE 8 75 75\n"
+    "FONTBOUNDINGBOX 6 8 0 -2\n"
+    "STARTPROPERTIES 4\n"
+    "FONT_ASCENT 6\n"
+    "FONT_DESCENT 2\n"
+    "CHARSET_REGISTRY \"ISO10646\"\n"
+    "CHARSET_ENCODING \"1\"\n"
+    "ENDPROPERTIES\n"
+    "CHARS 2\n"
+    "STARTCHAR A\nENCODING 65\nSWIDTH 750 0\nDWIDTH 6 0\nBBX 5 6 0 0\nBITMAP\n"
+    "20\n50\n88\nF8\n88\n88\nENDCHAR\n"
+    "STARTCHAR g\nENCODING 103\nSWIDTH 625 0\nDWIDTH 5 0\nBBX 4 5 0 -2\nBITMAP\n"
+    "70\n90\n70\n10\n60\nENDCHAR\n"
+    "ENDFONT\n";
+
+TEST_F(OutlineFontTest, AFaceOfStrikesOnlyIsDrawnFromItsStrike)
+{
+    files_.add("strike.bdf", std::vector<std::uint8_t>(strike_font, strike_font + std::strlen(strike_font)));
+    std::vector<OutlineFace> faces;
+    ASSERT_EQ(read_outline_faces("strike.bdf", files_, faces), OutlineFontImport::Imported);
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_FALSE(faces[0].outlines);
+    EXPECT_EQ(faces[0].strike_sizes, std::vector<std::int32_t>{8});
+
+    OutlineFontOptions options;
+    options.pixel_size = 20;  // the nearest strike, and the only one, is 8
+    options.code_points = {'A', 'g'};
+    Font font;
+    ASSERT_EQ(import(options, font, "strike.bdf"), OutlineFontImport::Imported);
+    ASSERT_EQ(font.character_count(), 2);
+    const auto rows_of = [](const RgbaImage& image) {
+        std::vector<std::string> rows;
+        for (std::int32_t y = 0; y < image.height(); ++y) {
+            std::string row;
+            for (std::int32_t x = 0; x < image.width(); ++x)
+                row += image.pixels()[y * image.width() + x] == Rgba{255, 255, 255, 255} ? '#' : '.';
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    EXPECT_EQ(rows_of(font.character(0)), (std::vector<std::string>{"..#...", ".#.#..", "#...#.", "#####.",
+                                                                    "#...#.", "#...#.", "......", "......"}));
+    EXPECT_EQ(rows_of(font.character(1)), (std::vector<std::string>{".....", ".....", ".....", ".###.",
+                                                                    "#..#.", ".###.", "...#.", ".##.."}));
 }
 
 TEST(OutlineFontSignature, TellsOutlineFontsByTheirFirstBytes)

@@ -76,9 +76,7 @@ bool read_outline_font(const std::string& path, const OutlineArguments& given, F
             return fail("--face", std::to_string(options.face) + " names no face: " + path + " has " +
                                       face_count(path) + ", numbered from 0");
         case OutlineFontImport::NoOutlines:
-            return fail(path,
-                        "has bitmap strikes only, no outlines: gamedata draws outline fonts at a size, "
-                        "and does not read strike fonts");
+            return fail(path, "has neither outlines nor bitmap strikes: there is nothing to draw");
         case OutlineFontImport::BadOptions: return fail(path, "cannot be drawn with these options");
         case OutlineFontImport::TooLarge:
             return fail(path,
