@@ -111,6 +111,10 @@ TEST_F(FontFilesTest, AFontGoesToADescriptorAndBack)
     succeeds({"convert", "sans.ttf", "direct.fnt", "--size", "16"});
     succeeds({"convert", "direct.fnt", "direct.rfn"});
     EXPECT_EQ(read("direct.rfn"), read("sans.rfn"));
+    succeeds({"render", "direct.fnt", "direct.png"});
+    RgbaImage sheet;
+    ASSERT_TRUE(draw_font_sheet(font_file("sans.rfn"), 16, sheet));
+    EXPECT_TRUE(picture("direct.png").equals(sheet));
 
     // A descriptor's warnings go to standard error; the conversion still succeeds.
     const std::string text =
