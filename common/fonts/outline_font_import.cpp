@@ -169,7 +169,9 @@ OutlineFontImport read_outline_faces(const std::string& path, FileProvider& prov
     if (!first) return OutlineFontImport::NotAFont;
 
     std::vector<OutlineFace> read_faces;
-    for (FT_Long index = 0; index < first->num_faces; ++index) {
+    // A collection can claim a face for every four bytes, all at one font: opening each would take minutes.
+    const FT_Long listed = std::min<FT_Long>(first->num_faces, max_listed_faces);
+    for (FT_Long index = 0; index < listed; ++index) {
         const Face face = index == 0 ? nullptr : open_face(library.get(), bytes, index);
         const FT_Face f = index == 0 ? first.get() : face.get();
         if (f == nullptr) return OutlineFontImport::NotAFont;

@@ -94,8 +94,12 @@ struct OutlineFace
     std::vector<std::int32_t> strike_sizes;  // the pixel sizes of its bitmap strikes, if any
 };
 
-// Reads the faces of the outline font file at path into faces; the result tells why it could not (only
-// NotOpened and NotAFont happen). faces is unchanged on failure.
+// The most faces read_outline_faces reads.
+inline constexpr std::int32_t max_listed_faces = 256;
+
+// Reads the faces of the outline font file at path into faces, the first max_listed_faces of a larger
+// collection; the result tells why it could not (only NotOpened and NotAFont happen). faces is unchanged
+// on failure.
 [[nodiscard]] OutlineFontImport read_outline_faces(const std::string& path, FileProvider& provider,
                                                    std::vector<OutlineFace>& faces);
 

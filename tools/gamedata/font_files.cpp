@@ -59,7 +59,7 @@ std::string face_count(const std::string& path)
 {
     std::vector<OutlineFace> faces;
     if (read_outline_faces(path, default_file_provider, faces) != OutlineFontImport::Imported) return "?";
-    return std::to_string(faces.size());
+    return std::to_string(faces.size()) + (faces.size() == max_listed_faces ? " or more" : "");
 }
 
 bool read_outline_font(const std::string& path, const OutlineArguments& given, Font& font)
