@@ -77,6 +77,7 @@ bool Map::build_from_image(const RgbaImage& picture, std::int32_t tile_width, st
     const std::int64_t rows = (std::int64_t(picture.height()) + tile_height - 1) / tile_height;
     constexpr std::int64_t max_side = std::numeric_limits<std::int32_t>::max();
     if (cols * tile_width > max_side || rows * tile_height > max_side) return false;
+    if (cols * rows > max_imported_cells) return false;
 
     // Each cell names the first tile equal to its block, as the tileset's cutting finds it; the cutting
     // pads the picture with opaque black to whole cells.

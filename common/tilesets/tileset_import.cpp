@@ -48,6 +48,7 @@ bool Tileset::build_from_image(const RgbaImage& picture, std::int32_t tile_width
     const std::int64_t rows = (std::int64_t(picture.height()) + tile_height - 1) / tile_height;
     // Only duplicates or the cells' tiles need the index.
     const bool indexed = !keep_duplicates || !cell_tiles.empty();
+    if (keep_duplicates && columns * rows > max_cut_tiles) return false;
 
     // Built apart and moved into place: the picture may be one of this tileset's own tiles, and a tile size
     // too large to allocate leaves the tileset as it was.
@@ -77,6 +78,7 @@ bool Tileset::build_from_image(const RgbaImage& picture, std::int32_t tile_width
                     index.find_or_add(candidate, PictureIndex::hash(candidate), tile_at, keep_duplicates);
                 if (!cell_tiles.empty()) cell_tiles[cell] = found == -1 ? number : found;
                 last_is_spare = found != -1 && !keep_duplicates;
+                if (!last_is_spare && std::int64_t(built.tiles_.size()) > max_cut_tiles) return false;
             }
         }
         if (last_is_spare) built.tiles_.pop_back();

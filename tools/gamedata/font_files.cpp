@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "arguments.h"
-#include "files/stdio_file_provider.h"
+#include "files/file_provider.h"
 #include "font_exchange/fnt_file.h"
 #include "fonts/font.h"
 #include "fonts/outline_font_import.h"
@@ -55,18 +55,19 @@ bool outline_options(const OutlineArguments& given, OutlineFontOptions& options)
     return true;
 }
 
-std::string face_count(const std::string& path)
+std::string face_count(const std::string& path, FileProvider& files)
 {
     std::vector<OutlineFace> faces;
-    if (read_outline_faces(path, default_file_provider, faces) != OutlineFontImport::Imported) return "?";
+    if (read_outline_faces(path, files, faces) != OutlineFontImport::Imported) return "?";
     return std::to_string(faces.size()) + (faces.size() == max_listed_faces ? " or more" : "");
 }
 
-bool read_outline_font(const std::string& path, const OutlineArguments& given, Font& font)
+bool read_outline_font(const std::string& path, FileProvider& files, const OutlineArguments& given,
+                       Font& font)
 {
     OutlineFontOptions options;
     if (!outline_options(given, options)) return false;
-    switch (import_outline_font(path, options, default_file_provider, font)) {
+    switch (import_outline_font(path, options, files, font)) {
         case OutlineFontImport::Imported: return true;
         case OutlineFontImport::NotOpened: return fail(path, "cannot be opened");
         case OutlineFontImport::NotAFont:
@@ -74,7 +75,7 @@ bool read_outline_font(const std::string& path, const OutlineArguments& given, F
                 path, "not a readable outline font: damaged, truncated or of a kind FreeType does not read");
         case OutlineFontImport::NoSuchFace:
             return fail("--face", std::to_string(options.face) + " names no face: " + path + " has " +
-                                      face_count(path) + ", numbered from 0");
+                                      face_count(path, files) + ", numbered from 0");
         case OutlineFontImport::NoOutlines:
             return fail(path, "has neither outlines nor bitmap strikes: there is nothing to draw");
         case OutlineFontImport::BadOptions: return fail(path, "cannot be drawn with these options");
@@ -90,9 +91,9 @@ bool read_outline_font(const std::string& path, const OutlineArguments& given, F
     return false;
 }
 
-bool read_fnt(const std::string& path, Font& font, std::vector<std::string>& warnings)
+bool read_fnt(const std::string& path, FileProvider& files, Font& font, std::vector<std::string>& warnings)
 {
-    const FntImport imported = import_fnt(path, default_file_provider, font);
+    const FntImport imported = import_fnt(path, files, font);
     if (!imported.imported) return fail(path, imported.problem);
     warnings.insert(warnings.end(), imported.warnings.begin(), imported.warnings.end());
     return true;
@@ -100,12 +101,12 @@ bool read_fnt(const std::string& path, Font& font, std::vector<std::string>& war
 
 }  // namespace
 
-bool read_any_font(const std::string& path, FileFormat format, const OutlineArguments& outline, Font& font,
-                   std::vector<std::string>& warnings)
+bool read_any_font(const std::string& path, FileProvider& files, FileFormat format,
+                   const OutlineArguments& outline, Font& font, std::vector<std::string>& warnings)
 {
-    if (format == FileFormat::OutlineFont) return read_outline_font(path, outline, font);
-    if (format == FileFormat::FntText) return read_fnt(path, font, warnings);
-    return read_font(path, font);
+    if (format == FileFormat::OutlineFont) return read_outline_font(path, files, outline, font);
+    if (format == FileFormat::FntText) return read_fnt(path, files, font, warnings);
+    return read_font(path, files, font);
 }
 
 void print_warnings(const std::string& path, const std::vector<std::string>& warnings)
@@ -114,16 +115,16 @@ void print_warnings(const std::string& path, const std::vector<std::string>& war
         std::fprintf(stderr, "gamedata: %s: warning: %s\n", path.c_str(), warning.c_str());
 }
 
-bool write_fnt(const Font& font, const std::string& path)
+bool write_fnt(const Font& font, const std::string& path, FileProvider& files)
 {
-    const FntExport exported = export_fnt(font, path, default_file_provider);
+    const FntExport exported = export_fnt(font, path, files);
     return exported.saved || fail(path, exported.problem);
 }
 
-bool describe_outline_font(const std::string& path, nlohmann::json& description)
+bool describe_outline_font(const std::string& path, FileProvider& files, nlohmann::json& description)
 {
     std::vector<OutlineFace> faces;
-    switch (read_outline_faces(path, default_file_provider, faces)) {
+    switch (read_outline_faces(path, files, faces)) {
         case OutlineFontImport::Imported: break;
         case OutlineFontImport::NotOpened: return fail(path, "cannot be opened");
         default:
@@ -142,11 +143,11 @@ bool describe_outline_font(const std::string& path, nlohmann::json& description)
     return true;
 }
 
-bool describe_fnt(const std::string& path, nlohmann::json& description)
+bool describe_fnt(const std::string& path, FileProvider& files, nlohmann::json& description)
 {
     const FntImport imported = [&] {
         Font font;
-        FntImport result = import_fnt(path, default_file_provider, font);
+        FntImport result = import_fnt(path, files, font);
         if (result.imported) description = describe_font(font);
         return result;
     }();

@@ -10,6 +10,7 @@
 
 #include "file_format.h"
 
+class FileProvider;
 class Font;
 class Map;
 class RgbaImage;
@@ -39,32 +40,35 @@ struct OutlineArguments
     std::optional<std::string> line_height;  // the characters' height instead of the face's
 };
 
-// Each reader reads the file at path, whose format recognise_file gave, into the model, through the
-// default file provider. On failure it prints one message naming the file (see report.h) and answers
-// false; the model may then hold part of the file.
-[[nodiscard]] bool read_font(const std::string& path, Font& font);
+// Each reader reads the file at path, whose format recognise_format gave, into the model, through files
+// (an CommandFiles, which holds the input open, or the default file provider). On failure it prints one
+// message naming the file (see report.h) and answers false; the model may then hold part of the file.
+[[nodiscard]] bool read_font(const std::string& path, FileProvider& files, Font& font);
+[[nodiscard]] bool read_picture(const std::string& path, FileProvider& files, RgbaImage& picture);
 // Any font: a .rfn file, an outline font drawn as outline says, or a bitmap-font descriptor with its
-// pages. A descriptor's warnings (kerning dropped, ids skipped) are added to warnings, for the caller to
-// print once its output is written.
-[[nodiscard]] bool read_any_font(const std::string& path, FileFormat format, const OutlineArguments& outline,
-                                 Font& font, std::vector<std::string>& warnings);
+// pages (named relative to it, read through files too). A descriptor's warnings (kerning dropped, ids
+// skipped) are added to warnings, for the caller to print once its output is written.
+[[nodiscard]] bool read_any_font(const std::string& path, FileProvider& files, FileFormat format,
+                                 const OutlineArguments& outline, Font& font,
+                                 std::vector<std::string>& warnings);
 // Prints "gamedata: <path>: warning: <warning>" on standard error for each warning.
 void print_warnings(const std::string& path, const std::vector<std::string>& warnings);
-// Writes font as a bitmap-font descriptor at path and its pages beside it.
-[[nodiscard]] bool write_fnt(const Font& font, const std::string& path);
+// Writes font as a bitmap-font descriptor at path and its pages beside it, through files.
+[[nodiscard]] bool write_fnt(const Font& font, const std::string& path, FileProvider& files);
 // What an outline font file holds (its faces), and what a descriptor says beside its characters.
-[[nodiscard]] bool describe_outline_font(const std::string& path, nlohmann::json& description);
-[[nodiscard]] bool describe_fnt(const std::string& path, nlohmann::json& description);
-[[nodiscard]] bool read_picture(const std::string& path, RgbaImage& picture);
+[[nodiscard]] bool describe_outline_font(const std::string& path, FileProvider& files,
+                                         nlohmann::json& description);
+[[nodiscard]] bool describe_fnt(const std::string& path, FileProvider& files, nlohmann::json& description);
 // .rts, .vsp and column-ordered tile files.
-[[nodiscard]] bool read_tileset(const std::string& path, FileFormat format, Tileset& tileset);
+[[nodiscard]] bool read_tileset(const std::string& path, FileProvider& files, FileFormat format,
+                                Tileset& tileset);
 // .rss and character files; a character file needs companions.palette.
-[[nodiscard]] bool read_spriteset(const std::string& path, FileFormat format, const Companions& companions,
-                                  Spriteset& spriteset);
+[[nodiscard]] bool read_spriteset(const std::string& path, FileProvider& files, FileFormat format,
+                                  const Companions& companions, Spriteset& spriteset);
 // .rmp and foreign maps; a foreign map needs companions.tileset, read as a ".vsp" file when its name ends
 // in ".vsp" (any letter case) and as a .rts file otherwise.
-[[nodiscard]] bool read_map(const std::string& path, FileFormat format, const Companions& companions,
-                            Map& map);
+[[nodiscard]] bool read_map(const std::string& path, FileProvider& files, FileFormat format,
+                            const Companions& companions, Map& map);
 
 // What a model holds, as JSON objects; byte strings (names, texts) become JSON strings.
 [[nodiscard]] nlohmann::json describe_font(const Font& font);
