@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "images/rgba_image.h"
@@ -18,6 +19,8 @@ public:
     Font() = default;
     // count images of width x height, opaque black, BlendMode::Blend.
     Font(std::int32_t count, std::int32_t width, std::int32_t height);
+    // A font of these character images, in code order.
+    explicit Font(std::vector<RgbaImage> characters) : characters_(std::move(characters)) {}
 
     // Makes the font hold exactly count images: extra ones are removed, missing ones appended empty (0x0),
     // then every image is resized with RgbaImage::resize (which keeps the top-left content and changes

@@ -101,3 +101,55 @@ bool refuse_unused(std::initializer_list<OptionUse> options, const std::string& 
         if (option.given && !option.used) return fail(option.name, "has no use when " + doing);
     return true;
 }
+
+bool parse_number(std::string_view text, std::int32_t low, std::int32_t high, std::int32_t& value)
+{
+    std::int32_t parsed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || text[0] == '+' ||
+        parsed < low || parsed > high)
+        return false;
+    value = parsed;
+    return true;
+}
+
+namespace {
+
+bool parse_code_point(std::string_view text, char32_t& point)
+{
+    int base = 10;
+    if (text.starts_with("0x") || text.starts_with("0X")) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > 0x10FFFF)
+        return false;
+    point = char32_t(value);
+    return true;
+}
+
+}  // namespace
+
+bool parse_code_points(std::string_view text, std::size_t limit, std::vector<char32_t>& points)
+{
+    std::vector<char32_t> parsed;
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        const std::size_t dash = item.find('-');
+        char32_t first = 0;
+        char32_t last = 0;
+        if (!parse_code_point(item.substr(0, dash), first) ||
+            !parse_code_point(dash == std::string_view::npos ? item : item.substr(dash + 1), last) ||
+            last < first || parsed.size() + (last - first) + 1 > limit)
+            return false;
+        for (char32_t point = first; point <= last; ++point)
+            parsed.push_back(point);
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    points.insert(points.end(), parsed.begin(), parsed.end());
+    return true;
+}

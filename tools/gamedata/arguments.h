@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "images/rgba.h"
 
@@ -31,3 +32,10 @@ struct OptionUse
 // An option given that has no use would be ignored without a word; this makes it an error instead. Fails
 // (see report.h) with "<option>: has no use when <doing>" for the first such option.
 [[nodiscard]] bool refuse_unused(std::initializer_list<OptionUse> options, const std::string& doing);
+
+// A whole decimal number from low to high.
+[[nodiscard]] bool parse_number(std::string_view text, std::int32_t low, std::int32_t high, std::int32_t& value);
+// Code points and ranges, comma-separated, each decimal or 0x hexadecimal, a range as FIRST-LAST with
+// FIRST <= LAST ("32-126,0x2500-0x257F"); every code point at most 0x10FFFF, at most limit in all. The
+// points are appended in the order given.
+[[nodiscard]] bool parse_code_points(std::string_view text, std::size_t limit, std::vector<char32_t>& points);

@@ -36,6 +36,7 @@ struct ConvertOptions
     std::optional<std::string> format;       // rfn, rts, rss, rmp or png: what "-" as OUT receives
     bool embed_tileset = false;              // the editor's map file holds its tileset
     std::optional<std::int32_t> delay_unit;  // milliseconds of the editor's animations per tile delay
+    OutlineArguments outline;                // how an outline font is drawn
 };
 [[nodiscard]] int run_convert(const ConvertOptions& options);
 
@@ -51,6 +52,7 @@ struct RenderOptions
     bool overlay = false;                 // outline a map's segments, areas, entities and start
     std::optional<std::string> viewport;  // "X,Y,W,H": the part of a map to draw, in map pixels
     std::optional<std::string> text;      // a text drawn with a font instead of its sheet
+    OutlineArguments outline;             // how an outline font is drawn
 };
 [[nodiscard]] int run_render(const RenderOptions& options);
 

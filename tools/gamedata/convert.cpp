@@ -3,13 +3,15 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "arguments.h"
 #include "command_files.h"
 #include "commands.h"
+#include "files/ascii_case.h"
 #include "files/stdio_file_provider.h"
-#include "fonts/font.h"
 #include "editor_model.h"
+#include "fonts/font.h"
 #include "maps/map.h"
 #include "render.h"
 #include "report.h"
@@ -34,6 +36,7 @@ struct Uses
     bool layout = false;
     bool editor = false;        // --delay-unit: the editor's files read or written
     bool editor_output = false; // --embed-tileset
+    bool outline = false;  // the options that draw an outline font
 };
 
 std::string article(Model model)
@@ -86,6 +89,14 @@ bool check_options_used(const ConvertOptions& options, FileFormat format, const 
             {"--cell", options.cell.has_value(), uses.cell},
             {"--gradient", options.gradient.has_value(), uses.gradient},
             {"--layout", options.layout.has_value(), uses.layout},
+            {"--size", options.outline.size.has_value(), uses.outline},
+            {"--mono", options.outline.mono, uses.outline},
+            {"--no-hinting", options.outline.no_hinting, uses.outline},
+            {"--face", options.outline.face.has_value(), uses.outline},
+            {"--code-page", options.outline.code_page.has_value(), uses.outline},
+            {"--chars", options.outline.chars.has_value(), uses.outline},
+            {"--colour", options.outline.colour.has_value(), uses.outline},
+            {"--line-height", options.outline.line_height.has_value(), uses.outline},
             {"--tileset", !options.companions.tileset.empty(), is_foreign_map(format)},
             {"--palette", !options.companions.palette.empty(), format == FileFormat::CharacterFile},
             {"--embed-tileset", options.embed_tileset, uses.editor_output},
@@ -154,7 +165,10 @@ bool read_any_map(const ConvertOptions& options, CommandFiles& input, FileFormat
 
 bool convert_to_font(const ConvertOptions& options, CommandFiles& input, Model in)
 {
+    if (options.gradient && options.outline.colour)
+        return fail("--colour", "has no use with --gradient, which gives the font its colours");
     Font font;
+    std::vector<std::string> warnings;
     if (in == Model::Picture) {
         std::int32_t width, height;
         if (!size_option("--cell", options.cell, width, height)) return false;
@@ -163,7 +177,7 @@ bool convert_to_font(const ConvertOptions& options, CommandFiles& input, Model i
                                           "a character sheet of " + *options.cell + " cells is at least " +
                                               std::to_string(20 * (width + 1)) + "x" +
                                               std::to_string(5 * (height + 1)));
-    } else if (!read_font(options.input, input, font)) {
+    } else if (!read_any_font(options.input, input, input.format(), options.outline, font, warnings)) {
         return false;
     }
     if (options.gradient) {
@@ -173,7 +187,13 @@ bool convert_to_font(const ConvertOptions& options, CommandFiles& input, Model i
                         "'" + *options.gradient + "' is not two colours TOP,BOTTOM as RRGGBB or RRGGBBAA");
         font.apply_gradient(top, bottom);
     }
-    return font.save(options.output, input) || save_failed(options.output, input, font_cannot_hold);
+    // What a descriptor left out is told only once the font is written: a failure has its one message.
+    const bool written =
+        ends_with_ignoring_case(options.output, ".fnt")
+            ? write_fnt(font, options.output, input)
+            : font.save(options.output, input) || save_failed(options.output, input, font_cannot_hold);
+    if (written) print_warnings(options.input, warnings);
+    return written;
 }
 
 // The tile size of a picture's cut, and whether the padded picture stays within what gamedata handles and
@@ -316,13 +336,15 @@ bool convert(const ConvertOptions& options)
         if (!output_model("." + *options.format, out) || options.format->find('.') != std::string::npos ||
             is_editor_map_name("." + *options.format) || is_editor_tileset_name("." + *options.format))
             return fail("--format", "'" + *options.format + "' is none of rfn, rts, rss, rmp and png");
+        if (*options.format == "fnt")
+            return fail("--format", "fnt cannot go to standard output: a .fnt has its pages beside it");
         if (!writable_standard_output()) return false;
     } else if (options.format) {
         return fail("--format", "has no use when OUT is a file: the ending of its name gives the format");
     } else if (!output_model(options.output, out)) {
         return fail(options.output,
                     "cannot tell the format to write from the name: end it in .rfn, .rts, .rss, "
-                    ".rmp, .png, .tmx, .tmj, .tsx or .tsj (or give - and --format)");
+                    ".rmp, .png, .fnt, .tmx, .tmj, .tsx or .tsj (or give - and --format)");
     }
     CommandFiles input;
     if (!input.open_input(options.input)) return false;
@@ -334,6 +356,7 @@ bool convert(const ConvertOptions& options)
     uses.editor_output = is_editor_map_name(options.output);
     if (options.delay_unit && *options.delay_unit < 1)
         return fail("--delay-unit", "is at least 1 (milliseconds per delay unit)");
+    uses.outline = format == FileFormat::OutlineFont;
     if (!uses_of(options, in, out, uses) || !check_options_used(options, format, uses)) return false;
     switch (out) {
         case Model::Font: return convert_to_font(options, input, in);

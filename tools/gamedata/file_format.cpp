@@ -5,6 +5,7 @@
 
 #include "files/ascii_case.h"
 #include "files/byte_reader.h"
+#include "fonts/outline_font_import.h"
 
 FileFormat recognise_format(std::string_view path, std::span<const std::uint8_t> bytes)
 {
@@ -35,13 +36,17 @@ FileFormat recognise_format(std::string_view path, std::span<const std::uint8_t>
         (u16_at(bytes.data(), 4) == 2 || u16_at(bytes.data(), 4) == 4 || u16_at(bytes.data(), 4) == 6))
         return FileFormat::ColumnTiles;
     if (!bytes.empty() && bytes[0] == 4) return FileFormat::ForeignMapLayout4;
+    if (looks_like_outline_font(bytes.data(), bytes.size())) return FileFormat::OutlineFont;
+    if (ends_with_ignoring_case(path, ".fnt")) return FileFormat::FntText;
     return FileFormat::Other;
 }
 
 Model model_of(FileFormat format)
 {
     switch (format) {
-        case FileFormat::Rfn: return Model::Font;
+        case FileFormat::Rfn:
+        case FileFormat::OutlineFont:
+        case FileFormat::FntText: return Model::Font;
         case FileFormat::Rts:
         case FileFormat::Vsp:
         case FileFormat::ColumnTiles:
@@ -75,6 +80,8 @@ const char* format_name(FileFormat format)
         case FileFormat::Tmj: return "tmj";
         case FileFormat::Tsx: return "tsx";
         case FileFormat::Tsj: return "tsj";
+        case FileFormat::OutlineFont: return "outline-font";
+        case FileFormat::FntText: return "fnt";
         case FileFormat::Other: break;
     }
     return "picture";
@@ -96,6 +103,8 @@ const char* format_description(FileFormat format)
         case FileFormat::Tmj: return "editor map (.tmj)";
         case FileFormat::Tsx: return "editor tileset (.tsx)";
         case FileFormat::Tsj: return "editor tileset (.tsj)";
+        case FileFormat::OutlineFont: return "outline font (TrueType or OpenType)";
+        case FileFormat::FntText: return "bitmap-font descriptor (.fnt)";
         case FileFormat::Other: break;
     }
     return "picture";
@@ -119,6 +128,7 @@ bool output_model(std::string_view name, Model& model)
         {".rfn", Model::Font}, {".rts", Model::Tileset}, {".rss", Model::Spriteset},
         {".rmp", Model::Map},  {".png", Model::Picture}, {".tmx", Model::Map},
         {".tmj", Model::Map},  {".tsx", Model::Tileset}, {".tsj", Model::Tileset},
+        {".fnt", Model::Font},
     };
     for (const auto& [extension, kind] : extensions) {
         if (ends_with_ignoring_case(name, extension)) {

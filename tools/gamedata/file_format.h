@@ -15,6 +15,8 @@
 // - a name ending in ".tmx", ".tmj", ".tsx" or ".tsj" (any letter case): the editor's map and tileset files;
 // - the 16-bit numbers 20 at offset 0 and 2, 4 or 6 at offset 4: a column-ordered tile file;
 // - first byte 4: a foreign map of layout 4;
+// - the first four bytes of a TrueType or OpenType font or collection: an outline font;
+// - a name ending in ".fnt" (any letter case): a bitmap-font descriptor;
 // - anything else may be a picture, which only a load can tell.
 // The signatures are tested before the names, so a ".vsp" file that starts with ".rts" is a tileset file.
 enum class FileFormat
@@ -32,6 +34,8 @@ enum class FileFormat
     Tmj,
     Tsx,
     Tsj,
+    OutlineFont,
+    FntText,
     Other,  // no signature of the above: a picture, or nothing gamedata reads
 };
 
@@ -67,6 +71,7 @@ inline constexpr std::size_t format_signature_size = 6;
 [[nodiscard]] const char* format_description(FileFormat format);
 [[nodiscard]] const char* model_name(Model model);
 
-// The model a file to be written holds, by its name: ".rfn", ".rts", ".rss", ".rmp" or ".png", or the
-// editor's ".tmx", ".tmj" (maps), ".tsx" and ".tsj" (tilesets), any letter case. False for any other name.
+// The model a file to be written holds, by its name: ".rfn", ".rts", ".rss", ".rmp" or ".png", the editor's
+// ".tmx", ".tmj" (maps), ".tsx" and ".tsj" (tilesets), and ".fnt" for a font written as a bitmap-font
+// descriptor, any letter case. False for any other name.
 [[nodiscard]] bool output_model(std::string_view name, Model& model);

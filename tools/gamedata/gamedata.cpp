@@ -12,6 +12,27 @@ namespace {
 const char* const tileset_help = "the companion tileset of a foreign map (.vsp by its name, else .rts)";
 const char* const palette_help = "the 768-byte palette of a character file";
 
+// The options that say how an outline font (TrueType, OpenType) is drawn into a font.
+void add_outline_options(CLI::App* command, OutlineArguments& outline)
+{
+    command->add_option("--size", outline.size, "the pixel size an outline font is drawn at")->type_name("N");
+    command->add_flag("--mono", outline.mono, "draw an outline font without grey, for pixel fonts");
+    command->add_flag("--no-hinting", outline.no_hinting, "draw an outline font's outlines unhinted");
+    command->add_option("--face", outline.face, "the face of a font collection (0)")->type_name("N");
+    command
+        ->add_option("--code-page", outline.code_page,
+                     "latin1 or 437: the code points of codes 0 to 255 (latin1)")
+        ->type_name("PAGE");
+    command
+        ->add_option("--chars", outline.chars,
+                     "code points or ranges for codes 0, 1, ... (32-126,0x2500-0x257F)")
+        ->type_name("LIST");
+    command->add_option("--colour", outline.colour, "the ink of an outline font (FFFFFF)")
+        ->type_name("RRGGBB");
+    command->add_option("--line-height", outline.line_height, "the characters' height instead of the face's")
+        ->type_name("N");
+}
+
 }  // namespace
 
 int run_gamedata(int argc, char** argv)
@@ -65,6 +86,7 @@ int run_gamedata(int argc, char** argv)
         ->add_option("--format", convert.format,
                      "rfn, rts, rss, rmp or png: the format written when OUT is - (standard output)")
         ->type_name("FORMAT");
+    add_outline_options(convert_command, convert.outline);
     convert_command->add_option("--tileset", convert.companions.tileset, tileset_help)->type_name("FILE");
     convert_command->add_flag("--embed-tileset", convert.embed_tileset,
                               "write the tileset into the editor's map file (.tmx, .tmj)");
@@ -97,6 +119,7 @@ int run_gamedata(int argc, char** argv)
     render_command
         ->add_option("--text", render.text, "draw this text with a font instead of its characters' sheet")
         ->type_name("TEXT");
+    add_outline_options(render_command, render.outline);
     render_command->add_option("--tileset", render.companions.tileset, tileset_help)->type_name("FILE");
     render_command->add_option("--palette", render.companions.palette, palette_help)->type_name("FILE");
 

@@ -27,6 +27,8 @@ bool describe_contents(const std::string& path, CommandFiles& input, FileFormat 
 {
     switch (model_of(format)) {
         case Model::Font: {
+            if (format == FileFormat::OutlineFont) return describe_outline_font(path, input, contents);
+            if (format == FileFormat::FntText) return describe_fnt(path, input, contents);
             Font font;
             if (!read_font(path, input, font)) return false;
             contents = describe_font(font);
@@ -141,6 +143,38 @@ void print_font(const json& font)
         line += (i ? ", " : " ") + size(sizes[i].first[0], sizes[i].first[1]) + " (" +
                 std::to_string(sizes[i].second) + ")";
     if (!sizes.empty()) print_line("  ", line);
+}
+
+void print_outline_font(const json& font)
+{
+    const json& faces = font["faces"];
+    print_line("  ", "faces: " + std::to_string(faces.size()));
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        const json& face = faces[i];
+        std::string line = std::to_string(i) + " " + quoted(text(face["family"])) + " " +
+                           quoted(text(face["style"])) + ": " +
+                           plural(face["glyph_count"].get<std::size_t>(), "glyph", "glyphs");
+        if (face["outlines"].get<bool>())
+            line += ", outlines of " + number(face["units_per_em"]) + " units per em";
+        if (!face["strike_sizes"].empty()) {
+            line += ", strikes of";
+            for (const json& size : face["strike_sizes"])
+                line.append(" ").append(number(size));
+            line += " px";
+        }
+        print_line("    ", line);
+    }
+}
+
+void print_descriptor(const json& descriptor)
+{
+    print_line("  ",
+               "descriptor: face " + quoted(text(descriptor["face"])) + ", size " +
+                   number(descriptor["size"]) + ", line height " + number(descriptor["line_height"]) +
+                   ", base " + number(descriptor["base"]) + ", " +
+                   plural(descriptor["page_count"].get<std::size_t>(), "page", "pages") + ", " +
+                   plural(descriptor["char_count"].get<std::size_t>(), "char", "chars") + ", " +
+                   plural(descriptor["kerning_count"].get<std::size_t>(), "kerning pair", "kerning pairs"));
 }
 
 void print_tileset(const json& tileset, const std::string& indent)
@@ -262,7 +296,12 @@ void print_text(FileFormat format, const json& description)
     switch (model_of(format)) {
         case Model::Font:
             print_line("", heading);
+            if (format == FileFormat::OutlineFont) {
+                print_outline_font(description);
+                break;
+            }
             print_font(description);
+            if (description.contains("descriptor")) print_descriptor(description["descriptor"]);
             break;
         case Model::Tileset:
             print_line("", heading);

@@ -4,7 +4,9 @@
 // one account of a file that `gamedata info` prints as text or as JSON.
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "file_format.h"
 
@@ -24,11 +26,39 @@ struct Companions
     std::string palette;
 };
 
+// How an outline font is drawn into a font: the options of convert and render for one, as given (empty
+// when not given).
+struct OutlineArguments
+{
+    std::optional<std::string> size;         // the pixel size; needed
+    bool mono = false;                       // drawn without grey
+    bool no_hinting = false;                 // the outlines not hinted
+    std::optional<std::string> face;         // the face of a collection (0)
+    std::optional<std::string> code_page;    // latin1 or 437 (latin1)
+    std::optional<std::string> chars;        // a list of code points instead of a code page
+    std::optional<std::string> colour;       // RRGGBB, the ink (white)
+    std::optional<std::string> line_height;  // the characters' height instead of the face's
+};
+
 // Each reader reads the file at path, whose format recognise_format gave, into the model, through files
 // (an CommandFiles, which holds the input open, or the default file provider). On failure it prints one
 // message naming the file (see report.h) and answers false; the model may then hold part of the file.
 [[nodiscard]] bool read_font(const std::string& path, FileProvider& files, Font& font);
 [[nodiscard]] bool read_picture(const std::string& path, FileProvider& files, RgbaImage& picture);
+// Any font: a .rfn file, an outline font drawn as outline says, or a bitmap-font descriptor with its
+// pages (named relative to it, read through files too). A descriptor's warnings (kerning dropped, ids
+// skipped) are added to warnings, for the caller to print once its output is written.
+[[nodiscard]] bool read_any_font(const std::string& path, FileProvider& files, FileFormat format,
+                                 const OutlineArguments& outline, Font& font,
+                                 std::vector<std::string>& warnings);
+// Prints "gamedata: <path>: warning: <warning>" on standard error for each warning.
+void print_warnings(const std::string& path, const std::vector<std::string>& warnings);
+// Writes font as a bitmap-font descriptor at path and its pages beside it, through files.
+[[nodiscard]] bool write_fnt(const Font& font, const std::string& path, FileProvider& files);
+// What an outline font file holds (its faces), and what a descriptor says beside its characters.
+[[nodiscard]] bool describe_outline_font(const std::string& path, FileProvider& files,
+                                         nlohmann::json& description);
+[[nodiscard]] bool describe_fnt(const std::string& path, FileProvider& files, nlohmann::json& description);
 // .rts, .vsp and column-ordered tile files.
 [[nodiscard]] bool read_tileset(const std::string& path, FileProvider& files, FileFormat format,
                                 Tileset& tileset);

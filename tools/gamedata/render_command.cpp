@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "arguments.h"
 #include "command_files.h"
@@ -176,6 +177,14 @@ bool render(const RenderOptions& options)
                  model == Model::Tileset || (model == Model::Font && !options.text)},
                 {"--tileset", !options.companions.tileset.empty(), is_foreign_map(format)},
                 {"--palette", !options.companions.palette.empty(), format == FileFormat::CharacterFile},
+                {"--size", options.outline.size.has_value(), format == FileFormat::OutlineFont},
+                {"--mono", options.outline.mono, format == FileFormat::OutlineFont},
+                {"--no-hinting", options.outline.no_hinting, format == FileFormat::OutlineFont},
+                {"--face", options.outline.face.has_value(), format == FileFormat::OutlineFont},
+                {"--code-page", options.outline.code_page.has_value(), format == FileFormat::OutlineFont},
+                {"--chars", options.outline.chars.has_value(), format == FileFormat::OutlineFont},
+                {"--colour", options.outline.colour.has_value(), format == FileFormat::OutlineFont},
+                {"--line-height", options.outline.line_height.has_value(), format == FileFormat::OutlineFont},
             },
             "drawing " + options.input + " (" + format_description(format) +
                 (options.text ? ") as a text" : ")")))
@@ -194,12 +203,17 @@ bool render(const RenderOptions& options)
         }
         case Model::Font: {
             Font font;
-            if (!read_font(options.input, files, font)) return false;
-            if (options.text) return render_text(options, files, font);
-            return render_sheet_of(options, files, font.character_count(), font.widest(), font.height(),
-                                   [&](std::int32_t columns, RgbaImage& picture) {
-                                       return draw_font_sheet(font, columns, picture);
-                                   });
+            std::vector<std::string> warnings;
+            if (!read_any_font(options.input, files, format, options.outline, font, warnings)) return false;
+            const bool drawn = [&] {
+                if (options.text) return render_text(options, files, font);
+                return render_sheet_of(options, files, font.character_count(), font.widest(), font.height(),
+                                       [&](std::int32_t columns, RgbaImage& picture) {
+                                           return draw_font_sheet(font, columns, picture);
+                                       });
+            }();
+            if (drawn) print_warnings(options.input, warnings);
+            return drawn;
         }
         case Model::Picture: break;
     }
