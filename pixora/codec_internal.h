@@ -156,4 +156,34 @@ enum class Format
 [[nodiscard]] bool encode_png(PixFile& file, std::int32_t width, std::int32_t height,
                               const std::uint8_t* pixels);
 
+// A PixFile over bytes in memory: reads from data (seekable), or appends what is written to bytes.
+class MemoryFile final : public PixFile
+{
+public:
+    MemoryFile(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    explicit MemoryFile(std::vector<std::uint8_t>& bytes) : sink_(&bytes) {}
+
+    std::int32_t read(void* buffer, std::int32_t count) override;
+    std::int32_t write(const void* buffer, std::int32_t count) override;
+    bool seek(std::int64_t offset, std::int32_t origin) override;
+    std::int64_t tell() override { return std::int64_t(position_); }
+
+private:
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t position_ = 0;
+    std::vector<std::uint8_t>* sink_ = nullptr;
+};
+
+// Writes length bytes to file, in pieces the file takes; false when a write falls short.
+[[nodiscard]] bool write_fully(PixFile& file, const std::uint8_t* data, std::size_t length);
+
+// Animations (pixora.h): the writers, and the readers that start after the format has been recognised.
+[[nodiscard]] bool encode_apng(PixFile& file, std::int32_t width, std::int32_t height,
+                               const PixAnimationFrame* frames, std::int32_t count, std::int32_t loops);
+[[nodiscard]] bool encode_gif(PixFile& file, std::int32_t width, std::int32_t height,
+                              const PixAnimationFrame* frames, std::int32_t count, std::int32_t loops);
+[[nodiscard]] bool decode_apng(Input& input, PixFrameSink sink, void* context, std::int32_t& loops);
+[[nodiscard]] bool decode_gif_animation(Input& input, PixFrameSink sink, void* context, std::int32_t& loops);
+
 }  // namespace pixora
