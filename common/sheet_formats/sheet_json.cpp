@@ -276,7 +276,7 @@ bool export_sheet_json(const Spriteset& spriteset, const std::string& json_path,
         Json own_frames = Json::array();
         const std::int32_t count = spriteset.frame_count(d);
         for (std::int32_t f = 0; f < count; ++f) {
-            std::string frame_name = shown_name + " " + std::to_string(f);
+            std::string frame_name = shown_name.empty() ? std::to_string(f) : shown_name + " " + std::to_string(f);
             // Directions may share a name; frame names may not.
             if (!used_names.insert(frame_name).second) {
                 frame_name = shown_name + " (" + std::to_string(d) + ") " + std::to_string(f);

@@ -4,6 +4,7 @@
 // and what is wrong, and answers the exit status: 0 on success, 1 on any failure. A command that fails
 // writes nothing: the library's savers are the only writers, and they run last.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ struct ConvertOptions
     std::optional<std::string> cell;         // WxH: the cells of a character sheet
     std::optional<std::string> gradient;     // TOP,BOTTOM: the colours of a font's gradient
     std::optional<std::string> layout;       // directions, column or row: a spriteset exported as a picture
+    std::optional<std::string> json_form;    // hash or array: the frames of a sprite sheet's JSON
+    std::optional<std::string> pack;         // grid or rows: the cells of a sprite sheet's JSON
+    std::optional<std::int32_t> padding;     // pixels around and between the cells of that sheet
+    std::optional<std::int32_t> delay_ms;    // the milliseconds of one delay of a spriteset
+    bool pad_frames = false;                 // pad a sprite sheet's frames of different sizes
 };
 [[nodiscard]] int run_convert(const ConvertOptions& options);
 
@@ -44,6 +50,9 @@ struct RenderOptions
     Companions companions;
     std::optional<std::int32_t> layer;    // only this layer of a map
     std::optional<std::int32_t> columns;  // tiles or characters in a row of the sheet
+    bool animate = false;                 // an animated PNG or GIF instead of a still picture
+    std::optional<std::string> direction; // the spriteset direction animated
+    std::optional<std::int32_t> delay_ms; // the milliseconds of one delay of a spriteset
 };
 [[nodiscard]] int run_render(const RenderOptions& options);
 

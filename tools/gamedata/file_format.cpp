@@ -64,6 +64,8 @@ bool recognise_file(const std::string& path, FileProvider& provider, FileFormat&
         format = FileFormat::Vsp;
     } else if (has_extension_ignoring_case(path, ".chr")) {
         format = FileFormat::CharacterFile;
+    } else if (has_extension_ignoring_case(path, ".json")) {
+        format = FileFormat::SheetJson;
     } else if (count >= 6 && u16_at(bytes.data(), 0) == 20 &&
                (u16_at(bytes.data(), 4) == 2 || u16_at(bytes.data(), 4) == 4 ||
                 u16_at(bytes.data(), 4) == 6)) {
@@ -84,7 +86,8 @@ Model model_of(FileFormat format)
         case FileFormat::Vsp:
         case FileFormat::ColumnTiles: return Model::Tileset;
         case FileFormat::Rss:
-        case FileFormat::CharacterFile: return Model::Spriteset;
+        case FileFormat::CharacterFile:
+        case FileFormat::SheetJson: return Model::Spriteset;
         case FileFormat::Rmp:
         case FileFormat::ForeignMapLayout4:
         case FileFormat::ForeignMapLayout5: return Model::Map;
@@ -105,6 +108,7 @@ const char* format_name(FileFormat format)
         case FileFormat::Vsp: return "vsp";
         case FileFormat::CharacterFile: return "character";
         case FileFormat::ColumnTiles: return "column-tiles";
+        case FileFormat::SheetJson: return "sheet-json";
         case FileFormat::Other: break;
     }
     return "picture";
@@ -122,6 +126,7 @@ const char* format_description(FileFormat format)
         case FileFormat::Vsp: return "tileset (.vsp)";
         case FileFormat::CharacterFile: return "foreign character file";
         case FileFormat::ColumnTiles: return "column-ordered tile file";
+        case FileFormat::SheetJson: return "sprite sheet (.json)";
         case FileFormat::Other: break;
     }
     return "picture";
@@ -144,6 +149,7 @@ bool output_model(std::string_view name, Model& model)
     static constexpr std::pair<std::string_view, Model> extensions[] = {
         {".rfn", Model::Font}, {".rts", Model::Tileset}, {".rss", Model::Spriteset},
         {".rmp", Model::Map},  {".png", Model::Picture},
+        {".json", Model::Spriteset},
     };
     for (const auto& [extension, kind] : extensions) {
         if (has_extension_ignoring_case(name, extension)) {

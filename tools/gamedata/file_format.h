@@ -11,6 +11,7 @@ class FileProvider;
 // - "MAP", 0xF9, "5", 0: a foreign map of layout 5;
 // - a name ending in ".vsp" (any letter case): a ".vsp" tileset;
 // - a name ending in ".chr" (any letter case): a foreign character file;
+// - a name ending in ".json" (any letter case): a sprite sheet's JSON;
 // - the 16-bit numbers 20 at offset 0 and 2, 4 or 6 at offset 4: a column-ordered tile file;
 // - first byte 4: a foreign map of layout 4;
 // - anything else may be a picture, which only a load can tell.
@@ -26,6 +27,7 @@ enum class FileFormat
     Vsp,
     CharacterFile,
     ColumnTiles,
+    SheetJson,
     Other,  // no signature of the above: a picture, or nothing gamedata reads
 };
 
@@ -62,5 +64,5 @@ enum class Model
 [[nodiscard]] bool has_extension_ignoring_case(std::string_view name, std::string_view extension);
 
 // The model a file to be written holds, by its name: ".rfn", ".rts", ".rss", ".rmp" or ".png" (any letter
-// case). False for any other name.
+// case), and ".json" for a spriteset written as a sprite sheet. False for any other name.
 [[nodiscard]] bool output_model(std::string_view name, Model& model);

@@ -11,6 +11,7 @@ namespace {
 
 const char* const tileset_help = "the companion tileset of a foreign map (.vsp by its name, else .rts)";
 const char* const palette_help = "the 768-byte palette of a character file";
+const char* const delay_help = "the milliseconds of one delay of a spriteset's frames (10)";
 
 }  // namespace
 
@@ -36,7 +37,7 @@ int run_gamedata(int argc, char** argv)
 
     ConvertOptions convert;
     CLI::App* convert_command = app.add_subcommand(
-        "convert", "Convert IN to OUT, whose format its name gives (.rfn, .rts, .rss, .rmp or .png)");
+        "convert", "Convert IN to OUT, whose format its name gives (.rfn, .rts, .rss, .rmp, .png or .json)");
     convert_command->add_option("IN", convert.input, "the file to read")->required()->type_name("");
     convert_command->add_option("OUT", convert.output, "the file to write")->required()->type_name("");
     convert_command->add_option("--tile", convert.tile, "the tiles a picture is cut into (16x16)")
@@ -57,20 +58,38 @@ int run_gamedata(int argc, char** argv)
         ->add_option("--layout", convert.layout,
                      "directions, column or row: how a spriteset is laid out in a picture (directions)")
         ->type_name("LAYOUT");
+    convert_command
+        ->add_option("--json", convert.json_form,
+                     "hash or array: a sprite sheet's frames as an object keyed by name or a list (hash)")
+        ->type_name("FORM");
+    convert_command
+        ->add_option("--pack", convert.pack,
+                     "grid or rows: each image once in a grid, or a row of frames per direction (grid)")
+        ->type_name("PACKING");
+    convert_command->add_option("--padding", convert.padding, "transparent pixels around the sheet's cells (0)")
+        ->type_name("N");
+    convert_command->add_option("--delay-ms", convert.delay_ms, delay_help)->type_name("N");
+    convert_command->add_flag("--pad-frames", convert.pad_frames,
+                              "pad a sprite sheet's frames of different sizes to the largest");
     convert_command->add_option("--tileset", convert.companions.tileset, tileset_help)->type_name("FILE");
     convert_command->add_option("--palette", convert.companions.palette, palette_help)->type_name("FILE");
 
     RenderOptions render;
     CLI::App* render_command =
-        app.add_subcommand("render", "Draw a map, tileset, spriteset or font as the PNG picture OUT");
+        app.add_subcommand("render", "Draw a map, tileset, spriteset or font as the PNG picture OUT, or animate it");
     render_command->add_option("IN", render.input, "the file to draw")->required()->type_name("");
-    render_command->add_option("OUT", render.output, "the picture to write, a name ending in .png")
+    render_command->add_option("OUT", render.output, "the picture to write, a name ending in .png (or .gif)")
         ->required()
         ->type_name("");
     render_command->add_option("--layer", render.layer, "draw only layer N of a map (from 0)")
         ->type_name("N");
     render_command->add_option("--columns", render.columns, "tiles or characters in a row of the sheet (16)")
         ->type_name("N");
+    render_command->add_flag("--animate", render.animate,
+                             "write an animation, an animated PNG or a GIF by the name of OUT");
+    render_command->add_option("--direction", render.direction, "the spriteset direction animated (the first)")
+        ->type_name("NAME");
+    render_command->add_option("--delay-ms", render.delay_ms, delay_help)->type_name("N");
     render_command->add_option("--tileset", render.companions.tileset, tileset_help)->type_name("FILE");
     render_command->add_option("--palette", render.companions.palette, palette_help)->type_name("FILE");
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "images/animation.h"
+
 #include "arguments.h"
 #include "commands.h"
 #include "files/stdio_file_provider.h"
@@ -57,10 +59,47 @@ bool render_spriteset_file(const RenderOptions& options, FileFormat format)
                 "missing or not writable, or the disk is full");
 }
 
+// The milliseconds of one delay when --delay-ms is not given (as convert takes them).
+constexpr std::int32_t default_delay_ms = 10;
+
+// One direction of a spriteset as an animated PNG or GIF.
+bool animate_spriteset_file(const RenderOptions& options, FileFormat format)
+{
+    Spriteset spriteset;
+    if (!read_spriteset(options.input, format, options.companions, spriteset)) return false;
+    if (spriteset.direction_count() == 0) return fail(options.input, "has no directions to animate");
+    std::int32_t direction = 0;
+    if (options.direction) {
+        direction = spriteset.find_direction(*options.direction);
+        if (direction < 0) {
+            std::string names;
+            for (std::int32_t d = 0; d < spriteset.direction_count(); ++d)
+                names += (d ? ", '" : "'") + spriteset.get_direction_name(d) + "'";
+            return fail("--direction", "'" + *options.direction + "' names no direction of " + options.input +
+                                           ": it has " + names);
+        }
+    }
+    if (spriteset.frame_count(direction) == 0)
+        return fail(options.input, "direction '" + spriteset.get_direction_name(direction) + "' has no frames");
+    const AnimationFormat animation =
+        has_extension_ignoring_case(options.output, ".gif") ? AnimationFormat::Gif : AnimationFormat::Png;
+    return spriteset.export_animation(options.output, default_file_provider, direction, animation,
+                                      options.delay_ms.value_or(default_delay_ms)) ||
+           fail(options.output,
+                "could not be written: the frames are larger than a picture can be, or its folder is missing "
+                "or not writable, or the disk is full");
+}
+
 bool render(const RenderOptions& options)
 {
-    if (!has_extension_ignoring_case(options.output, ".png"))
-        return fail(options.output, "render writes PNG pictures: give a name ending in .png");
+    if (options.animate ? !has_extension_ignoring_case(options.output, ".png") &&
+                              !has_extension_ignoring_case(options.output, ".gif")
+                        : !has_extension_ignoring_case(options.output, ".png"))
+        return fail(options.output, options.animate
+                                        ? "render --animate writes animated PNG or GIF: give a name ending in "
+                                          ".png or .gif"
+                                        : "render writes PNG pictures: give a name ending in .png (or .gif "
+                                          "with --animate)");
     FileFormat format;
     if (!recognise_file(options.input, default_file_provider, format))
         return fail(options.input, "cannot be opened");
@@ -71,11 +110,17 @@ bool render(const RenderOptions& options)
                 {"--columns", options.columns.has_value(), model == Model::Tileset || model == Model::Font},
                 {"--tileset", !options.companions.tileset.empty(), is_foreign_map(format)},
                 {"--palette", !options.companions.palette.empty(), format == FileFormat::CharacterFile},
+                {"--animate", options.animate, model == Model::Spriteset},
+                {"--direction", options.direction.has_value(), options.animate && model == Model::Spriteset},
+                {"--delay-ms", options.delay_ms.has_value(), options.animate && model == Model::Spriteset},
             },
             "drawing " + options.input + " (" + format_description(format) + ")"))
         return false;
     const std::int32_t columns = options.columns.value_or(default_columns);
     if (columns < 1) return fail("--columns", "must be 1 or more");
+    if (options.delay_ms && (*options.delay_ms < 1 || *options.delay_ms > 65535))
+        return fail("--delay-ms", "must be a number of milliseconds from 1 to 65535");
+    if (options.animate) return animate_spriteset_file(options, format);
 
     RgbaImage picture;
     switch (model) {

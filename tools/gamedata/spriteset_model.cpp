@@ -6,6 +6,7 @@
 #include "files/stdio_file_provider.h"
 #include "models.h"
 #include "report.h"
+#include "sheet_formats/sheet_json.h"
 #include "spritesets/spriteset.h"
 
 namespace {
@@ -20,7 +21,7 @@ bool can_open(const std::string& path)
 }  // namespace
 
 bool read_spriteset(const std::string& path, FileFormat format, const Companions& companions,
-                    Spriteset& spriteset)
+                    Spriteset& spriteset, const SheetReading& sheet)
 {
     switch (format) {
         case FileFormat::Rss:
@@ -32,6 +33,12 @@ bool read_spriteset(const std::string& path, FileFormat format, const Companions
             if (!can_open(companions.palette)) return fail(companions.palette, "cannot be opened");
             return spriteset.import_character(path, companions.palette) ||
                    fail(path, "not a readable character file: damaged or truncated");
+        case FileFormat::SheetJson: {
+            std::string problem;
+            return import_sheet_json(spriteset, path, {sheet.milliseconds_per_delay, sheet.pad_frames},
+                                     default_file_provider, &problem) ||
+                   fail(path, problem);
+        }
         default: break;
     }
     return fail(path, "holds no spriteset");
