@@ -246,8 +246,9 @@ bool read_animation(Reader& reader, std::int32_t& loops)
             if (!in_frame || !seen_image_data || length < 4) return false;
             data.insert(data.end(), body + 4, body + length);
         } else {  // IEND
+            // An animation control without a frame control has no frame at all.
             if (!seen_image_data) return false;
-            return !in_frame || show_frame(reader, control, data);
+            return in_frame ? show_frame(reader, control, data) : !reader.first_frame;
         }
     }
 }

@@ -207,3 +207,29 @@ TEST(AnimationFile, AStillPictureIsOneFrame)
     EXPECT_EQ(read.milliseconds[0], 0);
     EXPECT_EQ(read.loops, 1);
 }
+
+TEST(AnimationFile, AnAnimationControlWithoutAFrameControlHasNoFrameAndIsRefused)
+{
+    TestFolder folder;
+    const auto still = folder.path() / "still.png";
+    ASSERT_TRUE(RgbaImage(2, 2, Rgba{1, 2, 3, 255}).save(still.string(), default_file_provider));
+    std::vector<std::uint8_t> bytes = file_bytes(still);
+    // acTL of one frame, playing for ever, after the 8-byte signature and the 25-byte IHDR chunk.
+    std::vector<std::uint8_t> chunk{0, 0, 0, 8, 'a', 'c', 'T', 'L', 0, 0, 0, 1, 0, 0, 0, 0};
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (std::size_t i = 4; i < chunk.size(); ++i) {
+        crc ^= chunk[i];
+        for (int k = 0; k < 8; ++k)
+            crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
+    }
+    crc ^= 0xFFFFFFFF;
+    for (int k = 0; k < 4; ++k)
+        chunk.push_back(std::uint8_t(crc >> (24 - 8 * k)));
+    bytes.insert(bytes.begin() + 33, chunk.begin(), chunk.end());
+    const auto path = folder.path() / "empty.png";
+    write_file_bytes(path, bytes);
+    // The picture is no frame of the animation, and the animation names none.
+    const Read read = read_animation(path);
+    EXPECT_FALSE(read.ok);
+    EXPECT_TRUE(read.frames.empty());
+}
