@@ -53,6 +53,10 @@ struct RenderOptions
     bool animate = false;                 // an animated PNG or GIF instead of a still picture
     std::optional<std::string> direction; // the spriteset direction animated
     std::optional<std::int32_t> delay_ms; // the milliseconds of one delay of a spriteset
+    std::optional<std::int64_t> time;     // the animation time a map is drawn at
+    bool overlay = false;                 // outline a map's segments, areas, entities and start
+    std::optional<std::string> viewport;  // "X,Y,W,H": the part of a map to draw, in map pixels
+    std::optional<std::string> text;      // a text drawn with a font instead of its sheet
 };
 [[nodiscard]] int run_render(const RenderOptions& options);
 
