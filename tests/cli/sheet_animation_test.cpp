@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "cli/fixtures.h"
+#include "drawing/map_drawing.h"
+#include "drawing/sheets.h"
 #include "images/animation.h"
 #include "spritesets/same_spriteset.h"
 
@@ -105,5 +107,68 @@ TEST_F(SheetAnimationTest, FaultsAreOneMessageAndWriteNothing)
         fails(c.args, c.subject, c.problem);
         for (const char* name : {"a.png", "a.gif", "a.bmp", "a.json", "a.rss"})
             EXPECT_TRUE(read(name).empty()) << name;
+    }
+}
+
+TEST_F(SheetAnimationTest, AMapAndATilesetAreAnimatedOverASpanOfTime)
+{
+    ASSERT_TRUE(sample_map().save(path("m.rmp"), default_file_provider));
+    ASSERT_TRUE(sample_tileset().save(path("t.rts"), default_file_provider));
+    // Tile 1 shows itself for 5, then tile 2 for 7, and back; a cell of tile 2 starts with its 7. Over 0..23
+    // the picture changes at 0, 5, 7, 12, 17 and 19, the times in between merged into one frame each.
+    succeeds({"render", "m.rmp", "m.png", "--animate", "--to", "24"});
+    const auto drawn = frames("m.png");
+    const std::vector<std::int64_t> starts{0, 5, 7, 12, 17, 19};
+    const std::vector<std::int32_t> times{50, 20, 50, 50, 20, 50};
+    ASSERT_EQ(drawn.size(), starts.size());
+    const Map map = sample_map();
+    const MapPixelSize size = map_pixel_size(map, {});
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        MapDrawOptions at;
+        at.time = starts[i];
+        RgbaImage expected;
+        ASSERT_TRUE(draw_map(map, MapViewport{0, 0, std::int32_t(size.width), std::int32_t(size.height)}, at, expected));
+        EXPECT_TRUE(drawn[i].first.equals(expected)) << i;
+        EXPECT_EQ(drawn[i].second, times[i]) << i;
+    }
+    // Every second unit from 4, in steps of 4 units of 25 ms, on a viewport.
+    succeeds({"render", "m.rmp", "v.gif", "--animate", "--from", "4", "--to", "13", "--step", "4", "--delay-ms", "25",
+              "--viewport", "0,0,8,4"});
+    const auto steps = frames("v.gif");
+    ASSERT_EQ(steps.size(), 3u);  // 4 (tile 1), 8 (tile 2), 12 (tile 1)
+    EXPECT_EQ(steps[0].second, 100);
+    EXPECT_EQ(steps[0].first.width(), 8);
+
+    succeeds({"render", "t.rts", "t.png", "--animate", "--to", "12", "--columns", "3"});
+    const auto sheet = frames("t.png");
+    // Changes at 0, 5 (tile 1 on to 2) and 7 (tile 2 on to 1).
+    ASSERT_EQ(sheet.size(), 3u);
+    Tileset shown = sample_tileset();
+    shown.get_tile(1).get_image() = sample_tileset().get_tile(2).get_image();
+    shown.get_tile(2).get_image() = sample_tileset().get_tile(1).get_image();
+    RgbaImage expected;
+    ASSERT_TRUE(draw_tileset_sheet(shown, 3, expected));
+    EXPECT_TRUE(sheet[2].first.equals(expected));
+    EXPECT_EQ(sheet[1].second, 20);
+    EXPECT_EQ(sheet[2].second, 50);
+
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string subject;
+        std::string problem;
+    } faults[] = {
+        {{"render", "m.rmp", "a.png", "--animate"}, "--to", "is needed to animate a map or tileset"},
+        {{"render", "m.rmp", "a.png", "--animate", "--to", "5", "--time", "3"}, "--time", "has no use with --animate"},
+        {{"render", "m.rmp", "a.png", "--animate", "--from", "9", "--to", "5"}, "--to", "must be above --from (9)"},
+        {{"render", "m.rmp", "a.png", "--animate", "--to", "5", "--step", "0"}, "--step", "must be 1 or more"},
+        {{"render", "m.rmp", "a.png", "--animate", "--to", "100000000"}, "--to", "more than 65535 times"},
+        {{"render", "m.rmp", "a.png", "--animate", "--to", "5", "--direction", "x"}, "--direction", "has no use"},
+        {{"render", "m.rmp", "a.png", "--to", "5"}, "--to", "has no use"},
+    };
+    for (const auto& c : faults) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        fails(c.args, c.subject, c.problem);
+        EXPECT_TRUE(read("a.png").empty());
     }
 }

@@ -90,6 +90,9 @@ int run_gamedata(int argc, char** argv)
     render_command->add_option("--direction", render.direction, "the spriteset direction animated (the first)")
         ->type_name("NAME");
     render_command->add_option("--delay-ms", render.delay_ms, delay_help)->type_name("N");
+    render_command->add_option("--from", render.from, "animate a map or tileset from time T (0)")->type_name("T");
+    render_command->add_option("--to", render.to, "... up to time T, which is not drawn")->type_name("T");
+    render_command->add_option("--step", render.step, "... every T delay units (1)")->type_name("T");
     render_command
         ->add_option("--time", render.time, "draw a map's animated tiles as they show at time T (0)")
         ->type_name("T");

@@ -5,6 +5,7 @@
 
 #include "arguments.h"
 #include "commands.h"
+#include "drawing/drawn_animation.h"
 #include "drawing/map_drawing.h"
 #include "drawing/sheets.h"
 #include "files/stdio_file_provider.h"
@@ -45,11 +46,10 @@ bool save_picture(const RgbaImage& picture, const std::string& path)
            fail(path, "could not be written: its folder is missing or not writable, or the disk is full");
 }
 
-bool render_map_file(const RenderOptions& options, FileFormat format)
+// The layers, overlay and viewport of a map that the options ask for; false, with a message, when they
+// name what the map lacks or a picture too large.
+bool map_view(const RenderOptions& options, const Map& map, MapDrawOptions& drawing, MapViewport& view)
 {
-    Map map;
-    if (!read_map(options.input, format, options.companions, map)) return false;
-    MapDrawOptions drawing;
     if (options.layer) {
         const std::int32_t layer = *options.layer;
         if (layer < 0 || layer >= map.get_num_layers())
@@ -57,12 +57,7 @@ bool render_map_file(const RenderOptions& options, FileFormat format)
                                        std::to_string(map.get_num_layers()) + ", numbered from 0");
         drawing.layers.push_back(layer);
     }
-    if (options.time) {
-        if (*options.time < 0) return fail("--time", "must be 0 or more");
-        drawing.time = *options.time;
-    }
     drawing.overlay = options.overlay;
-    MapViewport view;
     if (options.viewport) {
         if (!parse_viewport(*options.viewport, view.x, view.y, view.width, view.height))
             return fail("--viewport", "'" + *options.viewport +
@@ -73,7 +68,20 @@ bool render_map_file(const RenderOptions& options, FileFormat format)
             return false;
         view = MapViewport{0, 0, std::int32_t(whole.width), std::int32_t(whole.height)};
     }
-    if (!check_picture("--viewport", view.width, view.height, "")) return false;
+    return check_picture("--viewport", view.width, view.height, "");
+}
+
+bool render_map_file(const RenderOptions& options, FileFormat format)
+{
+    Map map;
+    if (!read_map(options.input, format, options.companions, map)) return false;
+    MapDrawOptions drawing;
+    if (options.time) {
+        if (*options.time < 0) return fail("--time", "must be 0 or more");
+        drawing.time = *options.time;
+    }
+    MapViewport view;
+    if (!map_view(options, map, drawing, view)) return false;
     RgbaImage picture;
     if (!draw_map(map, view, drawing, picture))
         return fail(options.input, "could not be drawn: there is not enough memory for its picture");
@@ -178,6 +186,56 @@ bool animate_spriteset_file(const RenderOptions& options, FileFormat format)
                 "or not writable, or the disk is full");
 }
 
+bool save_drawn_animation(const RenderOptions& options, const DrawnAnimation& animation)
+{
+    std::vector<AnimationFrame> frames;
+    for (std::size_t i = 0; i < animation.pictures.size(); ++i)
+        frames.push_back({&animation.pictures[i], animation.milliseconds[i]});
+    const AnimationFormat format =
+        has_extension_ignoring_case(options.output, ".gif") ? AnimationFormat::Gif : AnimationFormat::Png;
+    return save_animation(options.output, default_file_provider, format, frames) ||
+           fail(options.output, "could not be written: its folder is missing or not writable, or the disk is full");
+}
+
+// A map, or a tileset's sheet, over the span of --from, --to and --step.
+bool animate_drawing(const RenderOptions& options, FileFormat format, Model model)
+{
+    if (!options.to)
+        return fail("--to", "is needed to animate a map or tileset: the end of the span, in the tiles' delay units");
+    const TimeSpan span{options.from.value_or(0), *options.to, options.step.value_or(1)};
+    if (span.from < 0) return fail("--from", "must be 0 or more");
+    if (span.step < 1) return fail("--step", "must be 1 or more");
+    if (span.to <= span.from) return fail("--to", "must be above --from (" + std::to_string(span.from) + ")");
+    if ((span.to - span.from - 1) / span.step >= max_animation_times)
+        return fail("--to", "the span holds more than " + std::to_string(max_animation_times) +
+                                " times: make it shorter or --step larger");
+    const std::int32_t unit = options.delay_ms.value_or(default_delay_ms);
+    DrawnAnimation animation;
+    bool drawn = false;
+    if (model == Model::Map) {
+        Map map;
+        if (!read_map(options.input, format, options.companions, map)) return false;
+        MapDrawOptions drawing;
+        MapViewport view;
+        if (!map_view(options, map, drawing, view)) return false;
+        drawn = draw_map_animation(map, view, drawing, span, unit, animation);
+    } else {
+        Tileset tileset;
+        if (!read_tileset(options.input, format, tileset)) return false;
+        std::int32_t columns = 0;
+        if (!sheet_columns(options, tileset.get_num_tiles(), tileset.get_tile_width(), tileset.get_tile_height(),
+                           columns))
+            return false;
+        const SheetSize size =
+            sheet_size(tileset.get_num_tiles(), columns, tileset.get_tile_width(), tileset.get_tile_height());
+        if (!check_picture(options.input, size.width, size.height, "")) return false;
+        drawn = draw_tileset_animation(tileset, columns, span, unit, animation);
+    }
+    return (drawn || fail(options.input, "could not be animated: its distinct frames would pass 2^28 pixels in "
+                                         "all, or there is not enough memory for them")) &&
+           save_drawn_animation(options, animation);
+}
+
 bool render(const RenderOptions& options)
 {
     if (options.animate ? !has_extension_ignoring_case(options.output, ".png") &&
@@ -204,16 +262,23 @@ bool render(const RenderOptions& options)
                  model == Model::Tileset || (model == Model::Font && !options.text)},
                 {"--tileset", !options.companions.tileset.empty(), is_foreign_map(format)},
                 {"--palette", !options.companions.palette.empty(), format == FileFormat::CharacterFile},
-                {"--animate", options.animate, model == Model::Spriteset},
+                {"--animate", options.animate, model == Model::Spriteset || map || model == Model::Tileset},
                 {"--direction", options.direction.has_value(), options.animate && model == Model::Spriteset},
-                {"--delay-ms", options.delay_ms.has_value(), options.animate && model == Model::Spriteset},
+                {"--delay-ms", options.delay_ms.has_value(), options.animate},
+                {"--from", options.from.has_value(), options.animate && (map || model == Model::Tileset)},
+                {"--to", options.to.has_value(), options.animate && (map || model == Model::Tileset)},
+                {"--step", options.step.has_value(), options.animate && (map || model == Model::Tileset)},
             },
             "drawing " + options.input + " (" + format_description(format) +
                 (options.text ? ") as a text" : ")")))
         return false;
     if (options.delay_ms && (*options.delay_ms < 1 || *options.delay_ms > 65535))
         return fail("--delay-ms", "must be a number of milliseconds from 1 to 65535");
-    if (options.animate) return animate_spriteset_file(options, format);
+    if (options.animate) {
+        if (options.time) return fail("--time", "has no use with --animate: give the span with --from, --to and --step");
+        if (model == Model::Spriteset) return animate_spriteset_file(options, format);
+        return animate_drawing(options, format, model);
+    }
 
     switch (model) {
         case Model::Map: return render_map_file(options, format);
