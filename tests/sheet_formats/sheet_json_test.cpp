@@ -139,15 +139,36 @@ TEST(SheetJson, OldVersionsComeBackAsTheirConversionWrites)
     v1.resize(128, 0);
     for (int i = 0; i < 64 * 2; ++i)
         v1.insert(v1.end(), {std::uint8_t(i), std::uint8_t(i / 2), 3, std::uint8_t(i % 3 ? 255 : 0)});
+    // A version 2 file: ten directions (the last two named "extra 8" and "extra 9"), each frame with its own
+    // picture, equal pictures to become one image, and zero delays.
+    Bytes v2 = {'.', 'r', 's', 's'};
+    for (const std::uint16_t value : {2, 0, 2, 1, 10, 0, 0, 1, 0})
+        put_u16(v2, value);
+    v2.resize(128, 0);
+    for (int d = 0; d < 10; ++d) {
+        put_u16(v2, std::uint16_t(1 + d % 3));
+        v2.resize(v2.size() + 62, 0);
+        for (int f = 0; f < 1 + d % 3; ++f) {
+            put_u16(v2, 2);
+            put_u16(v2, 1);
+            put_u16(v2, std::uint16_t(f == 0 ? 0 : d + f));
+            v2.resize(v2.size() + 26, 0);
+            for (int p = 0; p < 2; ++p)
+                v2.insert(v2.end(), {std::uint8_t((d + f) % 4), std::uint8_t(p), 9, 255});
+        }
+    }
     MemoryFileProvider files;
     files.add("v1.rss", v1);
-    Spriteset loaded;
-    ASSERT_TRUE(loaded.load("v1.rss", files));
-    const Bytes converted = rss_bytes(loaded);
-    ASSERT_TRUE(export_sheet_json(loaded, "v1.json", {}, files));
-    Spriteset read;
-    ASSERT_TRUE(import_sheet_json(read, "v1.json", {}, files));
-    EXPECT_EQ(rss_bytes(read), converted);
+    files.add("v2.rss", v2);
+    for (const char* name : {"v1", "v2"}) {
+        Spriteset loaded;
+        ASSERT_TRUE(loaded.load(std::string(name) + ".rss", files)) << name;
+        const Bytes converted = rss_bytes(loaded);
+        ASSERT_TRUE(export_sheet_json(loaded, std::string(name) + ".json", {}, files)) << name;
+        Spriteset read;
+        ASSERT_TRUE(import_sheet_json(read, std::string(name) + ".json", {}, files)) << name;
+        EXPECT_EQ(rss_bytes(read), converted) << name;
+    }
 }
 
 TEST(SheetJson, ExportWritesTheCommonFieldsAndOneTagPerDirection)
