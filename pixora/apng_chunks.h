@@ -27,14 +27,15 @@ inline constexpr std::uint8_t apng_blend_over = 1;
 {
     return std::uint32_t(p[0]) << 8 | p[1];
 }
-inline void append_be32(std::vector<std::uint8_t>& out, std::uint32_t value)
-{
-    out.insert(out.end(), {std::uint8_t(value >> 24), std::uint8_t(value >> 16), std::uint8_t(value >> 8),
-                           std::uint8_t(value)});
-}
 inline void append_be16(std::vector<std::uint8_t>& out, std::uint32_t value)
 {
-    out.insert(out.end(), {std::uint8_t(value >> 8), std::uint8_t(value)});
+    out.push_back(std::uint8_t(value >> 8));
+    out.push_back(std::uint8_t(value));
+}
+inline void append_be32(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    append_be16(out, value >> 16);
+    append_be16(out, value);
 }
 
 // The CRC-32 of a chunk's type and data, by libdeflate (opened on the first call); false when the library

@@ -1,8 +1,10 @@
-// The animated PNG writer: 8-bit RGBA, every frame the whole canvas, copied over the one before
-// (blend source, dispose none), so that each frame is exact whatever came before it. Each frame is
-// compressed as the PNG encoder compresses a picture and its image data carried over: into IDAT for the
-// first frame, which is also the picture that readers without animation show, and into fdAT chunks for the
-// rest. The file is written frame by frame, one frame's compressed data held at a time.
+// The animated PNG writer: 8-bit RGBA. The first frame is the whole canvas; each later one is the smallest
+// rectangle that holds every pixel in which it differs from the frame before (one pixel where there is
+// none), copied over the canvas (blend source, dispose none), so that every frame shows exactly its pixels
+// and a sprite that moves little costs little. Each rectangle is compressed as the PNG encoder compresses a
+// picture and its image data carried over: into IDAT for the first frame, which is also the picture that
+// readers without animation show, and into fdAT chunks for the rest. The file is written frame by frame,
+// one frame's compressed data held at a time.
 
 #include <libdeflate.h>
 
@@ -54,6 +56,48 @@ bool frame_image_data(std::int32_t width, std::int32_t height, const std::uint8_
     return true;
 }
 
+// The part of a frame that the file holds.
+struct Rectangle
+{
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+// The smallest rectangle holding every pixel in which pixels differs from before; 1 x 1 at the origin when
+// they are equal.
+Rectangle changed_part(std::int32_t width, std::int32_t height, const std::uint8_t* before,
+                       const std::uint8_t* pixels)
+{
+    const std::size_t stride = std::size_t(width) * 4;
+    const auto row_differs = [&](std::int32_t y) {
+        return std::memcmp(before + std::size_t(y) * stride, pixels + std::size_t(y) * stride, stride) != 0;
+    };
+    std::int32_t top = 0;
+    while (top < height && !row_differs(top))
+        ++top;
+    if (top == height) return {0, 0, 1, 1};
+    std::int32_t bottom = height - 1;
+    while (!row_differs(bottom))
+        --bottom;
+    std::int32_t left = width;
+    std::int32_t right = -1;
+    for (std::int32_t y = top; y <= bottom; ++y) {
+        const std::uint8_t* a = before + std::size_t(y) * stride;
+        const std::uint8_t* b = pixels + std::size_t(y) * stride;
+        std::int32_t x = 0;
+        while (x < left && std::memcmp(a + std::size_t(x) * 4, b + std::size_t(x) * 4, 4) == 0)
+            ++x;
+        left = std::min(left, x);
+        x = width - 1;
+        while (x > right && std::memcmp(a + std::size_t(x) * 4, b + std::size_t(x) * 4, 4) == 0)
+            --x;
+        right = std::max(right, x);
+    }
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
 // Delay as a fraction: milliseconds over 1000, or hundredths over 100 where the milliseconds do not fit.
 void append_delay(std::vector<std::uint8_t>& out, std::int32_t milliseconds)
 {
@@ -74,7 +118,8 @@ bool encode(PixFile& file, std::int32_t width, std::int32_t height, const PixAni
     std::vector<std::uint8_t> fields;
     append_be32(fields, std::uint32_t(width));
     append_be32(fields, std::uint32_t(height));
-    fields.insert(fields.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, the five filters, not interlaced
+    for (const std::uint8_t field : {8, 6, 0, 0, 0})  // 8 bits, RGBA, deflate, the five filters, not interlaced
+        fields.push_back(field);
     if (!append_chunk(out, "IHDR", fields.data(), fields.size())) return false;
     fields.clear();
     append_be32(fields, std::uint32_t(count));
@@ -83,20 +128,32 @@ bool encode(PixFile& file, std::int32_t width, std::int32_t height, const PixAni
 
     std::uint32_t sequence = 0;
     std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> part;
     for (std::int32_t i = 0; i < count; ++i) {
+        const Rectangle rect =
+            i == 0 ? Rectangle{0, 0, width, height} : changed_part(width, height, frames[i - 1].pixels, frames[i].pixels);
         fields.clear();
         append_be32(fields, sequence++);
-        append_be32(fields, std::uint32_t(width));
-        append_be32(fields, std::uint32_t(height));
-        append_be32(fields, 0);
-        append_be32(fields, 0);
+        append_be32(fields, std::uint32_t(rect.width));
+        append_be32(fields, std::uint32_t(rect.height));
+        append_be32(fields, std::uint32_t(rect.x));
+        append_be32(fields, std::uint32_t(rect.y));
         append_delay(fields, frames[i].milliseconds);
         fields.push_back(apng_dispose_none);
         fields.push_back(apng_blend_source);
         if (!append_chunk(out, "fcTL", fields.data(), fields.size())) return false;
 
+        const std::uint8_t* pixels = frames[i].pixels;
+        if (rect.width != width || rect.height != height) {
+            const std::size_t row = std::size_t(rect.width) * 4;
+            part.resize(row * std::size_t(rect.height));
+            for (std::int32_t y = 0; y < rect.height; ++y)
+                std::memcpy(part.data() + std::size_t(y) * row,
+                            pixels + (std::size_t(rect.y + y) * std::size_t(width) + std::size_t(rect.x)) * 4, row);
+            pixels = part.data();
+        }
         data.clear();
-        if (!frame_image_data(width, height, frames[i].pixels, data)) return false;
+        if (!frame_image_data(rect.width, rect.height, pixels, data)) return false;
         // An fdAT chunk holds its sequence number before the data.
         const std::size_t piece_max = png_chunk_data_max - 4;
         for (std::size_t at = 0; at < data.size() || at == 0; at += piece_max) {

@@ -39,7 +39,8 @@ Read read_animation(const std::filesystem::path& path)
     return read;
 }
 
-// Four 6x5 frames: opaque colours, a transparent corner, partial alpha, and a frame equal to the first.
+// Five 6x5 frames: opaque colours, a transparent corner, partial alpha, then the first frame twice (the
+// writer stores what changed: the last frame changes nothing).
 std::vector<RgbaImage> sample_frames()
 {
     std::vector<RgbaImage> frames;
@@ -52,6 +53,7 @@ std::vector<RgbaImage> sample_frames()
         if (f == 2) frame.set_pixel(3, 3, Rgba{100, 50, 25, 90});
         frames.push_back(frame);
     }
+    frames.push_back(frames[0]);
     frames.push_back(frames[0]);
     return frames;
 }
@@ -83,7 +85,7 @@ bool within_palette_error(const RgbaImage& gif, const RgbaImage& source, int tol
     return true;
 }
 
-const std::vector<std::int32_t> sample_times{100, 0, 250, 1234};
+const std::vector<std::int32_t> sample_times{100, 0, 250, 1234, 20};
 
 }  // namespace
 
@@ -125,7 +127,7 @@ TEST(AnimationFile, GifFramesAreWithinThePaletteAndKeepTransparency)
     EXPECT_EQ(pillow->format, "GIF");
     EXPECT_EQ(pillow->loop, 2);  // played three times: twice more than once
     ASSERT_EQ(pillow->frames.size(), frames.size());
-    const std::vector<double> hundredths{100, 0, 250, 1230};
+    const std::vector<double> hundredths{100, 0, 250, 1230, 20};
     for (std::size_t i = 0; i < frames.size(); ++i) {
         // So few colours need no reduction: each comes back within rounding.
         EXPECT_TRUE(within_palette_error(pillow->frames[i].image, frames[i], 2)) << "frame " << i;
