@@ -43,6 +43,7 @@ struct GifLibrary
     decltype(&DGifGetExtensionNext) get_extension_next = nullptr;
     decltype(&DGifExtensionToGCB) extension_to_gcb = nullptr;
     decltype(&DGifGetLine) get_line = nullptr;
+    decltype(&GifFreeSavedImages) free_saved_images = nullptr;
 };
 
 // Null when the library cannot be opened or lacks one of the functions.
@@ -58,7 +59,8 @@ const GifLibrary* gif_library()
             find_function(handle, "DGifGetExtension", f.get_extension) &&
             find_function(handle, "DGifGetExtensionNext", f.get_extension_next) &&
             find_function(handle, "DGifExtensionToGCB", f.extension_to_gcb) &&
-            find_function(handle, "DGifGetLine", f.get_line)) {
+            find_function(handle, "DGifGetLine", f.get_line) &&
+            find_function(handle, "GifFreeSavedImages", f.free_saved_images)) {
             return f;
         }
         return std::nullopt;
@@ -341,6 +343,10 @@ bool decode_gif_animation(Input& input, PixFrameSink sink, void* context, std::i
         if (!read_rows(image, read_row)) return false;
         if (!sink(context, canvas.data(), std::int32_t(width), std::int32_t(height), state.delay * 10))
             return false;
+        // giflib keeps a record of every image it has read, grown by one (and copied) per image: dropped
+        // after each, so that memory and time stay those of one frame however many there are.
+        lib->free_saved_images(gif.get());
+        gif->ImageCount = 0;
         if (state.disposal == DISPOSE_BACKGROUND) {
             for (std::int32_t y = 0; y < image.Height; ++y)
                 std::memset(rect_row(y), 0, rect_stride);
