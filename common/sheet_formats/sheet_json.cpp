@@ -665,8 +665,16 @@ bool import_sheet_json(Spriteset& spriteset, const std::string& json_path, const
 {
     try {
         const std::string text = read_text(json_path, provider);
-        const Json document = Json::parse(text, nullptr, false);
-        if (document.is_discarded() || !document.is_object()) refuse("is not a sprite sheet's JSON: not a JSON object");
+        Json document;
+        try {
+            document = Json::parse(text);
+        } catch (const nlohmann::json::parse_error& error) {
+            // What the parser says, without its "[json.exception.parse_error.N] " tag.
+            const std::string what = error.what();
+            const std::size_t tag_end = what.find("] ");
+            refuse("is not a sprite sheet's JSON: " + (tag_end == std::string::npos ? what : what.substr(tag_end + 2)));
+        }
+        if (!document.is_object()) refuse("is not a sprite sheet's JSON: not a JSON object");
         const Json& meta = member(document, "meta", "the JSON");
         const RgbaImage sheet = load_sheet(meta, json_path, provider);
         Spriteset made = meta.contains(own_key) ? read_own(meta[own_key], sheet) : read_sheet(document, sheet, options);
