@@ -2,11 +2,10 @@
 // rectangle that holds every pixel in which it differs from the frame before (one pixel where there is
 // none), copied over the canvas (blend source, dispose none), so that every frame shows exactly its pixels
 // and a sprite that moves little costs little. Each rectangle is compressed as the PNG encoder compresses a
-// picture and its image data carried over: into IDAT for the first frame, which is also the picture that
-// readers without animation show, and into fdAT chunks for the rest. The file is written frame by frame,
-// one frame's compressed data held at a time.
-
-#include <libdeflate.h>
+// picture (compress_image_data, straight from the caller's rows) and each piece of its image data written as
+// it comes: into IDAT chunks for the first frame, which is also the picture that readers without animation
+// show, and into fdAT chunks for the rest. Besides the caller's frames the writer holds only what the
+// compression holds and one chunk.
 
 #include <algorithm>
 #include <cstring>
@@ -16,45 +15,51 @@
 
 #include "apng_chunks.h"
 #include "codec_internal.h"
-#include "system_library.h"
 
 namespace pixora {
 
 namespace {
 
-decltype(&libdeflate_crc32) crc32_function()
-{
-    static const decltype(&libdeflate_crc32) function = []() -> decltype(&libdeflate_crc32) {
-        void* handle = open_system_library(PIXORA_DEFLATE_SONAME);
-        decltype(&libdeflate_crc32) f = nullptr;
-        if (!handle || !find_function(handle, "libdeflate_crc32", f)) return nullptr;
-        return f;
-    }();
-    return function;
-}
-
 constexpr std::size_t chunk_head = 8;
 
-// The compressed image data (the zlib stream of the filtered rows) of one frame, appended to data. The one
-// place that knows how the PNG encoder is reached: it encodes the frame as a PNG in memory and takes its
-// IDAT data.
-bool frame_image_data(std::int32_t width, std::int32_t height, const std::uint8_t* pixels,
-                      std::vector<std::uint8_t>& data)
+// Each piece of a frame's image data as a chunk, written at once: IDAT for the first frame, else fdAT, whose
+// data starts with the chunk's sequence number.
+class FrameDataWriter final : public ImageDataSink
 {
-    std::vector<std::uint8_t> png;
-    MemoryFile file(png);
-    if (!encode_png(file, width, height, pixels)) return false;
-    std::size_t at = sizeof png_signature_bytes;
-    while (at + chunk_head <= png.size()) {
-        const std::size_t length = be32(&png[at]);
-        if (at + chunk_head + length + 4 > png.size()) return false;
-        if (std::memcmp(&png[at + 4], "IDAT", 4) == 0)
-            data.insert(data.end(), png.begin() + std::ptrdiff_t(at + chunk_head),
-                        png.begin() + std::ptrdiff_t(at + chunk_head + length));
-        at += chunk_head + length + 4;
+public:
+    FrameDataWriter(PixFile& file, bool first, std::uint32_t& sequence, std::vector<std::uint8_t>& chunk)
+        : file_(file), first_(first), sequence_(sequence), chunk_(chunk)
+    {
     }
-    return true;
-}
+
+    bool put(const std::uint8_t* data, std::size_t size) override
+    {
+        const std::size_t piece_max = first_ ? png_chunk_data_max : png_chunk_data_max - 4;
+        while (size > 0) {
+            const std::size_t piece = std::min(size, piece_max);
+            chunk_.clear();
+            if (first_) {
+                if (!append_chunk(chunk_, "IDAT", data, piece)) return false;
+            } else {
+                frame_data_.clear();
+                append_be32(frame_data_, sequence_++);
+                frame_data_.insert(frame_data_.end(), data, data + piece);
+                if (!append_chunk(chunk_, "fdAT", frame_data_.data(), frame_data_.size())) return false;
+            }
+            if (!write_fully(file_, chunk_.data(), chunk_.size())) return false;
+            data += piece;
+            size -= piece;
+        }
+        return true;
+    }
+
+private:
+    PixFile& file_;
+    bool first_;
+    std::uint32_t& sequence_;
+    std::vector<std::uint8_t>& chunk_;
+    std::vector<std::uint8_t> frame_data_;
+};
 
 // The part of a frame that the file holds.
 struct Rectangle
@@ -127,8 +132,6 @@ bool encode(PixFile& file, std::int32_t width, std::int32_t height, const PixAni
     if (!append_chunk(out, "acTL", fields.data(), fields.size())) return false;
 
     std::uint32_t sequence = 0;
-    std::vector<std::uint8_t> data;
-    std::vector<std::uint8_t> part;
     for (std::int32_t i = 0; i < count; ++i) {
         const Rectangle rect =
             i == 0 ? Rectangle{0, 0, width, height} : changed_part(width, height, frames[i - 1].pixels, frames[i].pixels);
@@ -143,33 +146,12 @@ bool encode(PixFile& file, std::int32_t width, std::int32_t height, const PixAni
         fields.push_back(apng_blend_source);
         if (!append_chunk(out, "fcTL", fields.data(), fields.size())) return false;
 
-        const std::uint8_t* pixels = frames[i].pixels;
-        if (rect.width != width || rect.height != height) {
-            const std::size_t row = std::size_t(rect.width) * 4;
-            part.resize(row * std::size_t(rect.height));
-            for (std::int32_t y = 0; y < rect.height; ++y)
-                std::memcpy(part.data() + std::size_t(y) * row,
-                            pixels + (std::size_t(rect.y + y) * std::size_t(width) + std::size_t(rect.x)) * 4, row);
-            pixels = part.data();
-        }
-        data.clear();
-        if (!frame_image_data(rect.width, rect.height, pixels, data)) return false;
-        // An fdAT chunk holds its sequence number before the data.
-        const std::size_t piece_max = png_chunk_data_max - 4;
-        for (std::size_t at = 0; at < data.size() || at == 0; at += piece_max) {
-            const std::size_t piece = std::min(piece_max, data.size() - at);
-            if (i == 0) {
-                if (!append_chunk(out, "IDAT", data.data() + at, piece)) return false;
-            } else {
-                fields.clear();
-                append_be32(fields, sequence++);
-                fields.insert(fields.end(), data.begin() + std::ptrdiff_t(at),
-                              data.begin() + std::ptrdiff_t(at + piece));
-                if (!append_chunk(out, "fdAT", fields.data(), fields.size())) return false;
-            }
-            if (data.empty()) break;
-        }
         if (!write_fully(file, out.data(), out.size())) return false;
+        out.clear();
+        const std::size_t stride = std::size_t(width) * 4;
+        const std::uint8_t* corner = frames[i].pixels + std::size_t(rect.y) * stride + std::size_t(rect.x) * 4;
+        FrameDataWriter writer(file, i == 0, sequence, out);
+        if (!compress_image_data(rect.width, rect.height, corner, stride, writer)) return false;
         out.clear();
     }
     return append_chunk(out, "IEND", nullptr, 0) && write_fully(file, out.data(), out.size());
@@ -179,7 +161,7 @@ bool encode(PixFile& file, std::int32_t width, std::int32_t height, const PixAni
 
 bool chunk_crc(const char* type, const std::uint8_t* data, std::size_t length, std::uint32_t& crc)
 {
-    const auto crc32 = crc32_function();
+    const Crc32 crc32 = png_crc32();
     if (!crc32) return false;
     // libdeflate answers 0 for a null buffer, whatever the CRC so far.
     crc = length == 0 ? crc32(0, type, 4) : crc32(crc32(0, type, 4), data, length);

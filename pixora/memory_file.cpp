@@ -1,4 +1,4 @@
-// MemoryFile: the codec's own PixFile over bytes in memory, and the writing of a whole buffer.
+// MemoryFile, the codec's own reader of bytes in memory, and the writing of a whole buffer.
 
 #include <algorithm>
 #include <cstring>
@@ -10,34 +10,24 @@ namespace pixora {
 
 std::int32_t MemoryFile::read(void* buffer, std::int32_t count)
 {
-    if (sink_ || count <= 0 || position_ >= size_) return 0;
+    if (count <= 0 || position_ >= size_) return 0;
     const std::size_t n = std::min(std::size_t(count), size_ - position_);
     std::memcpy(buffer, data_ + position_, n);
     position_ += n;
     return static_cast<std::int32_t>(n);
 }
 
-std::int32_t MemoryFile::write(const void* buffer, std::int32_t count)
-{
-    if (!sink_ || count <= 0) return 0;
-    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-    sink_->insert(sink_->end(), bytes, bytes + count);
-    position_ = sink_->size();
-    return count;
-}
-
 bool MemoryFile::seek(std::int64_t offset, std::int32_t origin)
 {
-    const std::size_t size = sink_ ? sink_->size() : size_;
     std::int64_t base = 0;
     switch (origin) {
         case 0: base = 0; break;
         case 1: base = std::int64_t(position_); break;
-        case 2: base = std::int64_t(size); break;
+        case 2: base = std::int64_t(size_); break;
         default: return false;
     }
     std::int64_t target = 0;
-    if (__builtin_add_overflow(base, offset, &target) || target < 0 || std::uint64_t(target) > size)
+    if (__builtin_add_overflow(base, offset, &target) || target < 0 || std::uint64_t(target) > size_)
         return false;
     position_ = std::size_t(target);
     return true;

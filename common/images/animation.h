@@ -26,10 +26,11 @@ struct AnimationFrame
 // Writes frames as an animation that plays loops times (0: for ever, the default; at most 65535). A PNG keeps
 // every pixel exactly. A GIF reduces each frame to at most 256 colours without dithering, writes a pixel of
 // alpha below 128 as transparent and every other one opaque, and counts time in hundredths of a second
-// (each time rounded to the nearest). The file is made in memory first and written through provider as
-// RgbaImage::save writes, so a failed save leaves an existing file as it was. False, without opening path,
-// when there is no frame, the frames differ in size, a frame has no pixel or more than the codec's limits
-// (65535 a side, 2^28 pixels), or the codec cannot encode them.
+// (each time rounded to the nearest). The file is written through provider as the frames are compressed,
+// as RgbaImage::save writes, so a failed save leaves an existing file as it was. False, without opening
+// path, when there is no frame, the frames differ in size, a frame has no pixel or more than the codec's
+// limits (65535 a side, 2^28 pixels) or loops is out of its range; false too when the codec cannot encode
+// them or a write or the closing fails.
 [[nodiscard]] bool save_animation(const std::string& path, FileProvider& provider, AnimationFormat format,
                                   std::span<const AnimationFrame> frames, std::int32_t loops = 0);
 

@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "files/file_provider.h"
-#include "files/memory_file_provider.h"
-#include "files/whole_file.h"
 #include "images/animation.h"
 #include "images/codec_file_adapter.h"
 
@@ -18,7 +16,7 @@ bool save_animation(const std::string& path, FileProvider& provider, AnimationFo
     const std::int32_t width = frames.front().image->width();
     const std::int32_t height = frames.front().image->height();
     if (width < 1 || height < 1 || std::int64_t(width) * height > PixMaxPixels || width > PixMaxSide ||
-        height > PixMaxSide || frames.size() > std::size_t(INT32_MAX))
+        height > PixMaxSide || frames.size() > std::size_t(INT32_MAX) || loops < 0 || loops > 0xFFFF)
         return false;
     std::vector<PixAnimationFrame> pictures;
     pictures.reserve(frames.size());
@@ -28,13 +26,14 @@ bool save_animation(const std::string& path, FileProvider& provider, AnimationFo
             return false;
         pictures.push_back({reinterpret_cast<const std::uint8_t*>(frame.image->pixels()), frame.milliseconds});
     }
-    const auto bytes = std::make_shared<std::vector<std::uint8_t>>();
-    MemoryFileStream memory(bytes);
-    CodecFileAdapter adapter(memory);
-    if (!PixSaveAnimationToFile(&adapter, format == AnimationFormat::Gif ? PixFormatGif : PixFormatPng, width,
-                                height, pictures.data(), static_cast<std::int32_t>(pictures.size()), loops))
-        return false;
-    return write_whole_file(path, provider, *bytes) == WriteResult::Written;
+    // Written as the codec compresses it; a save that fails part way never closes the stream, so the
+    // provider leaves an existing file as it was.
+    const std::unique_ptr<FileStream> stream = provider.open(path, OpenMode::Write);
+    if (!stream) return false;
+    CodecFileAdapter adapter(*stream);
+    return PixSaveAnimationToFile(&adapter, format == AnimationFormat::Gif ? PixFormatGif : PixFormatPng, width,
+                                  height, pictures.data(), static_cast<std::int32_t>(pictures.size()), loops) &&
+           stream->close();
 }
 
 namespace {

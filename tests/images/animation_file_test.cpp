@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files/memory_file_provider.h"
 #include "files/stdio_file_provider.h"
 #include "images/animation.h"
 #include "images/rgba_image.h"
@@ -234,4 +235,21 @@ TEST(AnimationFile, AnAnimationControlWithoutAFrameControlHasNoFrameAndIsRefused
     const Read read = read_animation(path);
     EXPECT_FALSE(read.ok);
     EXPECT_TRUE(read.frames.empty());
+}
+
+TEST(AnimationFile, ASaveThatFailsPartWayLeavesTheFileAsItWas)
+{
+    const std::vector<RgbaImage> frames = sample_frames();
+    for (const AnimationFormat format : {AnimationFormat::Png, AnimationFormat::Gif}) {
+        for (const std::int64_t limit : {0, 40, 200}) {
+            MemoryFileProvider files;
+            files.add("walk", {'o', 'l', 'd'});
+            files.set_write_faults({limit, false});
+            EXPECT_FALSE(save_animation("walk", files, format, timed(frames, sample_times))) << limit;
+            EXPECT_EQ(*files.find("walk"), (std::vector<std::uint8_t>{'o', 'l', 'd'})) << limit;
+        }
+        MemoryFileProvider files;
+        files.set_write_faults({-1, true});
+        EXPECT_FALSE(save_animation("walk", files, format, timed(frames, sample_times)));
+    }
 }
