@@ -1,8 +1,8 @@
 #pragma once
 
 // pixora: a small picture codec. It reads PNG, JPEG, GIF (the first image), BMP and TGA, recognised from
-// their first bytes, and writes PNG, always through a PixFile that the caller implements, never by opening
-// files itself.
+// their first bytes, and writes PNG; it writes and reads animations as animated PNG and GIF (below). Always
+// through a PixFile that the caller implements, never by opening files itself.
 //
 // Every decoded picture is 8-bit RGBA, rows top to bottom. A corrupt, truncated or unrecognised file gives
 // null (or false), never a crash or a message. A file that is no picture the codec knows is refused after
