@@ -113,8 +113,8 @@ void BM_SaveGif(benchmark::State& state)
 {
     const auto start = std::chrono::steady_clock::now();
     save_animated(state, AnimationFormat::Gif);
-    const double per_save =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
+    const double per_save = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                            double(state.iterations());
     double reduction = 0;
     for (int i = 0; i < 3; ++i)
         reduction += colour_reduction_seconds() / 3;
@@ -131,7 +131,8 @@ void BM_LoadAnimatedPng(benchmark::State& state)
     }
     for (auto _ : state) {
         std::int64_t read = 0;
-        const bool ok = load_animation("walk", provider, [&](const RgbaImage&, std::int32_t) { return ++read > 0; });
+        const bool ok =
+            load_animation("walk", provider, [&](const RgbaImage&, std::int32_t) { return ++read > 0; });
         benchmark::DoNotOptimize(ok);
     }
 }

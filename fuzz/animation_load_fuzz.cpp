@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 width = frame.width();
                 height = frame.height();
             }
-            if (frame.width() != width || frame.height() != height || width < 1 || milliseconds < 0) std::abort();
+            if (frame.width() != width || frame.height() != height || width < 1 || milliseconds < 0)
+                std::abort();
             // As the spriteset's import does: a bound on the frames taken.
             return ++frames < 70000;
         },

@@ -107,8 +107,7 @@ void compose(Reader& reader, const FrameControl& control)
     const std::size_t row_bytes = std::size_t(control.width) * 4;
     for (std::uint32_t y = 0; y < control.height; ++y) {
         const std::uint8_t* from = reader.frame.data() + std::size_t(y) * row_bytes;
-        std::uint8_t* to =
-            reader.canvas.data() + (std::size_t(control.y + y) * reader.width + control.x) * 4;
+        std::uint8_t* to = reader.canvas.data() + (std::size_t(control.y + y) * reader.width + control.x) * 4;
         if (control.blend == apng_blend_source) {
             std::memcpy(to, from, row_bytes);
             continue;
@@ -134,7 +133,8 @@ void copy_rectangle(Reader& reader, const FrameControl& control, bool to_saved)
     const std::size_t row_bytes = std::size_t(control.width) * 4;
     if (to_saved) reader.saved.resize(row_bytes * control.height);
     for (std::uint32_t y = 0; y < control.height; ++y) {
-        std::uint8_t* canvas = reader.canvas.data() + (std::size_t(control.y + y) * reader.width + control.x) * 4;
+        std::uint8_t* canvas =
+            reader.canvas.data() + (std::size_t(control.y + y) * reader.width + control.x) * 4;
         std::uint8_t* saved = reader.saved.data() + std::size_t(y) * row_bytes;
         if (to_saved)
             std::memcpy(saved, canvas, row_bytes);
@@ -147,7 +147,8 @@ bool show_frame(Reader& reader, FrameControl control, const std::vector<std::uin
 {
     if (!decode_frame(reader, control, data)) return false;
     // The first frame has no earlier canvas to go back to.
-    if (reader.first_frame && control.dispose == apng_dispose_previous) control.dispose = apng_dispose_background;
+    if (reader.first_frame && control.dispose == apng_dispose_previous)
+        control.dispose = apng_dispose_background;
     reader.first_frame = false;
     if (control.dispose == apng_dispose_previous) copy_rectangle(reader, control, true);
     compose(reader, control);
@@ -179,8 +180,8 @@ bool read_animation(Reader& reader, std::int32_t& loops)
 
     bool animated = false;
     bool seen_image_data = false;
-    bool in_frame = false;       // image data now read belongs to a frame of the animation
-    FrameControl control;        // of the frame being gathered
+    bool in_frame = false;  // image data now read belongs to a frame of the animation
+    FrameControl control;   // of the frame being gathered
     std::vector<std::uint8_t> data;
     std::vector<std::uint8_t> chunk;
     loops = 1;
@@ -191,9 +192,10 @@ bool read_animation(Reader& reader, std::int32_t& loops)
         char type[5] = {char(head[4]), char(head[5]), char(head[6]), char(head[7]), 0};
         if (length > png_chunk_data_max || !input.holds(std::uint64_t(length) + 4)) return false;
         const bool is_data = std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "fdAT", 4) == 0;
-        const bool wanted = is_data || std::memcmp(type, "IHDR", 4) == 0 || std::memcmp(type, "acTL", 4) == 0 ||
-                            std::memcmp(type, "fcTL", 4) == 0 || std::memcmp(type, "PLTE", 4) == 0 ||
-                            std::memcmp(type, "tRNS", 4) == 0 || std::memcmp(type, "IEND", 4) == 0;
+        const bool wanted = is_data || std::memcmp(type, "IHDR", 4) == 0 ||
+                            std::memcmp(type, "acTL", 4) == 0 || std::memcmp(type, "fcTL", 4) == 0 ||
+                            std::memcmp(type, "PLTE", 4) == 0 || std::memcmp(type, "tRNS", 4) == 0 ||
+                            std::memcmp(type, "IEND", 4) == 0;
         if (!wanted) {
             if (!input.skip(std::uint64_t(length) + 4)) return false;
             continue;
@@ -209,7 +211,8 @@ bool read_animation(Reader& reader, std::int32_t& loops)
             reader.header.assign(body, body + length);
             reader.width = be32(body);
             reader.height = be32(body + 4);
-            if (reader.width < 1 || reader.height < 1 || !size_allowed(reader.width, reader.height)) return false;
+            if (reader.width < 1 || reader.height < 1 || !size_allowed(reader.width, reader.height))
+                return false;
             const std::uint64_t canvas_bytes = std::uint64_t(reader.width) * reader.height * 4;
             if (!input.holds(canvas_bytes / inflate_ratio)) return false;
             reader.canvas.assign(canvas_bytes, 0);
@@ -238,7 +241,8 @@ bool read_animation(Reader& reader, std::int32_t& loops)
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
             if (!animated && !in_frame) {
                 in_frame = true;
-                control = FrameControl{reader.width, reader.height, 0, 0, 0, apng_dispose_none, apng_blend_source};
+                control =
+                    FrameControl{reader.width, reader.height, 0, 0, 0, apng_dispose_none, apng_blend_source};
             }
             seen_image_data = true;
             if (in_frame) data.insert(data.end(), body, body + length);

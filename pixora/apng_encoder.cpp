@@ -123,7 +123,8 @@ bool encode(PixFile& file, std::int32_t width, std::int32_t height, const PixAni
     std::vector<std::uint8_t> fields;
     append_be32(fields, std::uint32_t(width));
     append_be32(fields, std::uint32_t(height));
-    for (const std::uint8_t field : {8, 6, 0, 0, 0})  // 8 bits, RGBA, deflate, the five filters, not interlaced
+    for (const std::uint8_t field :
+         {8, 6, 0, 0, 0})  // 8 bits, RGBA, deflate, the five filters, not interlaced
         fields.push_back(field);
     if (!append_chunk(out, "IHDR", fields.data(), fields.size())) return false;
     fields.clear();
@@ -133,8 +134,8 @@ bool encode(PixFile& file, std::int32_t width, std::int32_t height, const PixAni
 
     std::uint32_t sequence = 0;
     for (std::int32_t i = 0; i < count; ++i) {
-        const Rectangle rect =
-            i == 0 ? Rectangle{0, 0, width, height} : changed_part(width, height, frames[i - 1].pixels, frames[i].pixels);
+        const Rectangle rect = i == 0 ? Rectangle{0, 0, width, height}
+                                      : changed_part(width, height, frames[i - 1].pixels, frames[i].pixels);
         fields.clear();
         append_be32(fields, sequence++);
         append_be32(fields, std::uint32_t(rect.width));
@@ -149,7 +150,8 @@ bool encode(PixFile& file, std::int32_t width, std::int32_t height, const PixAni
         if (!write_fully(file, out.data(), out.size())) return false;
         out.clear();
         const std::size_t stride = std::size_t(width) * 4;
-        const std::uint8_t* corner = frames[i].pixels + std::size_t(rect.y) * stride + std::size_t(rect.x) * 4;
+        const std::uint8_t* corner =
+            frames[i].pixels + std::size_t(rect.y) * stride + std::size_t(rect.x) * 4;
         FrameDataWriter writer(file, i == 0, sequence, out);
         if (!compress_image_data(rect.width, rect.height, corner, stride, writer)) return false;
         out.clear();

@@ -171,7 +171,8 @@ bool reduce(const QuantLibrary& liq, std::int32_t width, std::int32_t height, co
     const std::unique_ptr<liq_result, decltype(result_deleter)> result(made, result_deleter);
     if (liq.set_dithering_level(result.get(), 0.0f) != LIQ_OK) return false;
     out.indices.resize(count);
-    if (liq.write_remapped_image(result.get(), image.get(), out.indices.data(), count) != LIQ_OK) return false;
+    if (liq.write_remapped_image(result.get(), image.get(), out.indices.data(), count) != LIQ_OK)
+        return false;
     const liq_palette* palette = liq.get_palette(result.get());
     if (!palette || palette->count > unsigned(max_colours)) return false;
 
@@ -252,7 +253,8 @@ bool encode(const GifWriterLibrary& gif_lib, const QuantLibrary& liq, PixFile& f
     for (std::int32_t i = 0; i < count; ++i) {
         if (!reduce(liq, width, height, frames[i].pixels, work, indexed)) return false;
         GraphicsControlBlock control{};
-        control.DisposalMode = indexed.transparent == NO_TRANSPARENT_COLOR ? DISPOSE_DO_NOT : DISPOSE_BACKGROUND;
+        control.DisposalMode =
+            indexed.transparent == NO_TRANSPARENT_COLOR ? DISPOSE_DO_NOT : DISPOSE_BACKGROUND;
         control.UserInputFlag = false;
         const std::int64_t hundredths = (std::max<std::int64_t>(frames[i].milliseconds, 0) + 5) / 10;
         control.DelayTime = int(std::min<std::int64_t>(hundredths, 0xFFFF));
@@ -268,8 +270,8 @@ bool encode(const GifWriterLibrary& gif_lib, const QuantLibrary& liq, PixFile& f
         map.Colors = indexed.colours.data();
         if (gif_lib.put_image_desc(gif.get(), 0, 0, width, height, false, &map) == GIF_ERROR) return false;
         for (std::int32_t y = 0; y < height; ++y) {
-            if (gif_lib.put_line(gif.get(), indexed.indices.data() + std::size_t(y) * std::size_t(width), width) ==
-                GIF_ERROR)
+            if (gif_lib.put_line(gif.get(), indexed.indices.data() + std::size_t(y) * std::size_t(width),
+                                 width) == GIF_ERROR)
                 return false;
         }
     }

@@ -184,17 +184,19 @@ bool PixReadAnimationFromFile(PixFile* file, PixFrameSink sink, void* context, s
         } else if (found != pixora::Format::Unknown) {
             // A picture of a format without animation: one frame.
             std::unique_ptr<Picture> picture;
-            const PixAllocate allocate = [](void* made, std::int32_t width, std::int32_t height) -> std::uint8_t* {
+            const PixAllocate allocate = [](void* made, std::int32_t width,
+                                            std::int32_t height) -> std::uint8_t* {
                 auto& target = *static_cast<std::unique_ptr<Picture>*>(made);
                 target = Picture::create(width, height, false);
                 return target ? target->pixels() : nullptr;
             };
             input.measure();
             pixora::Destination destination(allocate, &picture);
-            read = found == pixora::Format::Jpeg ? pixora::decode_jpeg(input, destination)
+            read = found == pixora::Format::Jpeg  ? pixora::decode_jpeg(input, destination)
                    : found == pixora::Format::Bmp ? pixora::decode_bmp(input, destination)
                                                   : pixora::decode_tga(input, destination);
-            read = read && picture && sink(context, picture->pixels(), picture->width(), picture->height(), 0);
+            read =
+                read && picture && sink(context, picture->pixels(), picture->width(), picture->height(), 0);
         }
         if (read && loops) *loops = plays;
         return read;

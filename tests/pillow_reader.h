@@ -32,7 +32,8 @@ struct PillowAnimation
 // What Pillow makes of the file at path; nullopt, after a test failure, when it cannot read it.
 inline std::optional<PillowAnimation> read_with_pillow(const std::filesystem::path& path)
 {
-    const std::string command = "/usr/bin/python3 '" GLYPH_TESTS_DIR "/pillow_frames.py' '" + path.string() + "' 2>&1";
+    const std::string command =
+        "/usr/bin/python3 '" GLYPH_TESTS_DIR "/pillow_frames.py' '" + path.string() + "' 2>&1";
     const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe) {
         ADD_FAILURE() << "cannot run " << command;
@@ -59,7 +60,8 @@ inline std::optional<PillowAnimation> read_with_pillow(const std::filesystem::pa
         for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
             bytes[i / 2] = std::uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16));
         EXPECT_EQ(pixels.size(), std::size_t(width) * std::size_t(height));
-        animation.frames.push_back({frame["duration"].get<double>(), RgbaImage(width, height, pixels.data())});
+        animation.frames.push_back(
+            {frame["duration"].get<double>(), RgbaImage(width, height, pixels.data())});
     }
     return animation;
 }

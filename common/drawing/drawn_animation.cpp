@@ -25,16 +25,18 @@ template <typename Draw>
 bool draw_span(const TimeSpan& span, std::int32_t milliseconds_per_unit, Draw draw, DrawnAnimation& out)
 {
     if (!valid_span(span)) return false;
-    const std::int64_t frame_ms = std::min<std::int64_t>(
-        span.step * std::max<std::int64_t>(milliseconds_per_unit, 0), std::numeric_limits<std::int32_t>::max());
+    const std::int64_t frame_ms =
+        std::min<std::int64_t>(span.step * std::max<std::int64_t>(milliseconds_per_unit, 0),
+                               std::numeric_limits<std::int32_t>::max());
     DrawnAnimation made;
     RgbaImage picture;
     std::int64_t pixels = 0;
-    for (std::int64_t t = span.from; t < span.to; t = t > span.to - span.step ? span.to : t + span.step) {
+    for (std::int64_t t = span.from; t<span.to; t = t> span.to - span.step ? span.to : t + span.step) {
         if (!draw(t, picture)) return false;
         if (!made.pictures.empty() && made.pictures.back().equals(picture)) {
             std::int32_t& ms = made.milliseconds.back();
-            ms = std::int32_t(std::min<std::int64_t>(std::int64_t(ms) + frame_ms, std::numeric_limits<std::int32_t>::max()));
+            ms = std::int32_t(std::min<std::int64_t>(std::int64_t(ms) + frame_ms,
+                                                     std::numeric_limits<std::int32_t>::max()));
             continue;
         }
         pixels += std::int64_t(picture.width()) * picture.height();

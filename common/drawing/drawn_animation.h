@@ -35,9 +35,9 @@ inline constexpr std::int64_t max_animation_times = 65535;
 // milliseconds_per_unit milliseconds; options.time is not used. False, with out unchanged, when from is
 // negative, step is below 1, the span holds no time or more than max_animation_times, draw_map refuses, or
 // the distinct frames would pass max_animation_pixels.
-[[nodiscard]] bool draw_map_animation(const Map& map, const MapViewport& viewport, const MapDrawOptions& options,
-                                      const TimeSpan& span, std::int32_t milliseconds_per_unit,
-                                      DrawnAnimation& out);
+[[nodiscard]] bool draw_map_animation(const Map& map, const MapViewport& viewport,
+                                      const MapDrawOptions& options, const TimeSpan& span,
+                                      std::int32_t milliseconds_per_unit, DrawnAnimation& out);
 
 // Draws the sheet of tileset (draw_tileset_sheet, in rows of columns) at every time of span: each cell shows
 // the tile that its tile shows at that time (tile_animation.h). The same refusals as draw_map_animation, and

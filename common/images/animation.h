@@ -43,5 +43,5 @@ using AnimationFrameSink = std::function<bool(const RgbaImage& frame, std::int32
 // plays (0: for ever). True when every frame was read and taken; false when the file cannot be opened, is
 // no picture, is damaged or truncated (frames before the damage have been handed over), has a frame
 // rectangle outside its canvas, or sink answered false.
-[[nodiscard]] bool load_animation(const std::string& path, FileProvider& provider, const AnimationFrameSink& sink,
-                                  std::int32_t* loops = nullptr);
+[[nodiscard]] bool load_animation(const std::string& path, FileProvider& provider,
+                                  const AnimationFrameSink& sink, std::int32_t* loops = nullptr);

@@ -24,15 +24,17 @@ bool save_animation(const std::string& path, FileProvider& provider, AnimationFo
         if (!frame.image || frame.image->width() != width || frame.image->height() != height ||
             !frame.image->pixels())
             return false;
-        pictures.push_back({reinterpret_cast<const std::uint8_t*>(frame.image->pixels()), frame.milliseconds});
+        pictures.push_back(
+            {reinterpret_cast<const std::uint8_t*>(frame.image->pixels()), frame.milliseconds});
     }
     // Written as the codec compresses it; a save that fails part way never closes the stream, so the
     // provider leaves an existing file as it was.
     const std::unique_ptr<FileStream> stream = provider.open(path, OpenMode::Write);
     if (!stream) return false;
     CodecFileAdapter adapter(*stream);
-    return PixSaveAnimationToFile(&adapter, format == AnimationFormat::Gif ? PixFormatGif : PixFormatPng, width,
-                                  height, pictures.data(), static_cast<std::int32_t>(pictures.size()), loops) &&
+    return PixSaveAnimationToFile(&adapter, format == AnimationFormat::Gif ? PixFormatGif : PixFormatPng,
+                                  width, height, pictures.data(), static_cast<std::int32_t>(pictures.size()),
+                                  loops) &&
            stream->close();
 }
 
@@ -54,7 +56,8 @@ bool take_frame(void* context, const std::uint8_t* pixels, std::int32_t width, s
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (reading.frame.width() != width || reading.frame.height() != height || !reading.frame.pixels()) return false;
+    if (reading.frame.width() != width || reading.frame.height() != height || !reading.frame.pixels())
+        return false;
     std::memcpy(reading.frame.pixels(), pixels, std::size_t(width) * std::size_t(height) * 4);
     return (*reading.sink)(reading.frame, milliseconds);
 }

@@ -160,8 +160,8 @@ struct Layout
 {
     std::int64_t columns = 0;
     std::int64_t rows = 0;
-    std::vector<std::int64_t> image_cell;                // by image
-    std::vector<std::vector<std::int64_t>> frame_cell;   // by direction, then frame
+    std::vector<std::int64_t> image_cell;               // by image
+    std::vector<std::vector<std::int64_t>> frame_cell;  // by direction, then frame
 };
 
 bool names_image(const Spriteset& spriteset, std::int32_t index)
@@ -233,8 +233,8 @@ std::string sheet_path_for(const std::string& json_path)
     return (has_extension ? json_path.substr(0, dot) : json_path) + ".png";
 }
 
-bool export_sheet_json(const Spriteset& spriteset, const std::string& json_path, const SheetJsonExport& options,
-                       FileProvider& provider)
+bool export_sheet_json(const Spriteset& spriteset, const std::string& json_path,
+                       const SheetJsonExport& options, FileProvider& provider)
 {
     const std::int64_t fw = spriteset.get_frame_width();
     const std::int64_t fh = spriteset.get_frame_height();
@@ -260,7 +260,8 @@ bool export_sheet_json(const Spriteset& spriteset, const std::string& json_path,
         for (std::int32_t d = 0; d < spriteset.direction_count(); ++d) {
             for (std::int32_t f = 0; f < spriteset.frame_count(d); ++f) {
                 const std::int32_t index = spriteset.get_frame_index(d, f);
-                if (names_image(spriteset, index)) draw(index, layout.frame_cell[std::size_t(d)][std::size_t(f)]);
+                if (names_image(spriteset, index))
+                    draw(index, layout.frame_cell[std::size_t(d)][std::size_t(f)]);
             }
         }
     }
@@ -276,7 +277,8 @@ bool export_sheet_json(const Spriteset& spriteset, const std::string& json_path,
         Json own_frames = Json::array();
         const std::int32_t count = spriteset.frame_count(d);
         for (std::int32_t f = 0; f < count; ++f) {
-            std::string frame_name = shown_name.empty() ? std::to_string(f) : shown_name + " " + std::to_string(f);
+            std::string frame_name =
+                shown_name.empty() ? std::to_string(f) : shown_name + " " + std::to_string(f);
             // Directions may share a name; frame names may not.
             if (!used_names.insert(frame_name).second) {
                 frame_name = shown_name + " (" + std::to_string(d) + ") " + std::to_string(f);
@@ -293,7 +295,8 @@ bool export_sheet_json(const Spriteset& spriteset, const std::string& json_path,
             entry["trimmed"] = false;
             entry["spriteSourceSize"] = rectangle(0, 0, fw, fh);
             entry["sourceSize"] = Json{{"w", fw}, {"h", fh}};
-            entry["duration"] = std::max<std::int64_t>(delay, 0) * std::max(options.milliseconds_per_delay, 0);
+            entry["duration"] =
+                std::max<std::int64_t>(delay, 0) * std::max(options.milliseconds_per_delay, 0);
             if (options.frames == SheetFramesForm::Array)
                 frames.push_back(std::move(entry));
             else
@@ -402,16 +405,17 @@ std::string read_text(const std::string& path, FileProvider& provider)
         const std::int32_t got = stream->read(buffer, sizeof buffer);
         if (got <= 0) break;
         text.append(buffer, std::size_t(got));
-        if (std::int64_t(text.size()) > max_json_bytes) refuse("is larger than a sheet's JSON can be (64 MiB)");
+        if (std::int64_t(text.size()) > max_json_bytes)
+            refuse("is larger than a sheet's JSON can be (64 MiB)");
     }
     return text;
 }
 
 struct SheetFrame
 {
-    std::string where;  // how a message names it
-    std::int64_t x = 0, y = 0, w = 0, h = 0;          // in the sheet
-    std::int64_t left = 0, top = 0;                   // of the rectangle in the source
+    std::string where;                        // how a message names it
+    std::int64_t x = 0, y = 0, w = 0, h = 0;  // in the sheet
+    std::int64_t left = 0, top = 0;           // of the rectangle in the source
     std::int64_t source_w = 0, source_h = 0;
     std::optional<double> duration;
 };
@@ -460,8 +464,10 @@ void cut_frame(const RgbaImage& sheet, const SheetFrame& frame, std::int32_t wid
 {
     if (!make_filled_image(picture, width, height)) refuse("needs more memory than there is");
     for (std::int64_t row = 0; row < frame.h; ++row) {
-        const Rgba* from = sheet.pixels() + std::size_t(frame.y + row) * std::size_t(sheet.width()) + std::size_t(frame.x);
-        Rgba* to = picture.pixels() + std::size_t(frame.top + row) * std::size_t(width) + std::size_t(frame.left);
+        const Rgba* from =
+            sheet.pixels() + std::size_t(frame.y + row) * std::size_t(sheet.width()) + std::size_t(frame.x);
+        Rgba* to =
+            picture.pixels() + std::size_t(frame.top + row) * std::size_t(width) + std::size_t(frame.left);
         std::copy(from, from + frame.w, to);
     }
 }
@@ -475,7 +481,8 @@ void check_image_budget(std::int64_t images, std::int64_t width, std::int64_t he
 RgbaImage load_sheet(const Json& meta, const std::string& json_path, FileProvider& provider)
 {
     const Json& image = member(meta, "image", "meta");
-    if (!image.is_string() || image.get<std::string>().empty()) refuse("meta \"image\" does not name a sheet");
+    if (!image.is_string() || image.get<std::string>().empty())
+        refuse("meta \"image\" does not name a sheet");
     const std::string path = folder_of(json_path) + image.get<std::string>();
     RgbaImage sheet;
     if (!sheet.load(path, provider)) refuse("its sheet " + path + " cannot be read as a picture");
@@ -486,7 +493,8 @@ RgbaImage load_sheet(const Json& meta, const std::string& json_path, FileProvide
 Spriteset read_own(const Json& own, const RgbaImage& sheet)
 {
     const std::string where = std::string("meta \"") + own_key + "\"";
-    if (field(own, "version", own_version, own_version, where) != own_version) refuse(where + " is of another version");
+    if (field(own, "version", own_version, own_version, where) != own_version)
+        refuse(where + " is of another version");
     const Json& size = member(own, "frame", where);
     if (!size.is_array() || size.size() != 2) refuse(where + " \"frame\" is not [width, height]");
     const auto fw = std::int32_t(whole(size[0], 1, max_field, where + " frame width"));
@@ -495,7 +503,8 @@ Spriteset read_own(const Json& own, const RgbaImage& sheet)
     if (!box.is_array() || box.size() != 4) refuse(where + " \"box\" is not [x1, y1, x2, y2]");
     const Json& images = member(own, "images", where);
     const Json& directions = member(own, "directions", where);
-    if (!images.is_array() || images.size() > std::size_t(max_field)) refuse(where + " \"images\" is not a list of at most 65535");
+    if (!images.is_array() || images.size() > std::size_t(max_field))
+        refuse(where + " \"images\" is not a list of at most 65535");
     if (!directions.is_array() || directions.size() > std::size_t(max_field))
         refuse(where + " \"directions\" is not a list of at most 65535");
     check_image_budget(std::int64_t(images.size()), fw, fh);
@@ -503,7 +512,8 @@ Spriteset read_own(const Json& own, const RgbaImage& sheet)
     constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min();
     constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
     Spriteset spriteset;
-    spriteset.create(fw, fh, static_cast<std::int32_t>(images.size()), static_cast<std::int32_t>(directions.size()), 0);
+    spriteset.create(fw, fh, static_cast<std::int32_t>(images.size()),
+                     static_cast<std::int32_t>(directions.size()), 0);
     for (std::size_t i = 0; i < images.size(); ++i) {
         const std::string at = where + " image " + std::to_string(i);
         if (!images[i].is_array() || images[i].size() != 2) refuse(at + " is not [x, y]");
@@ -533,7 +543,8 @@ Spriteset read_own(const Json& own, const RgbaImage& sheet)
         }
         spriteset.set_direction_name(std::int32_t(d), name);
         const Json& frames = member(direction, "frames", at);
-        if (!frames.is_array() || frames.size() > std::size_t(max_field)) refuse(at + " \"frames\" is not a list of at most 65535");
+        if (!frames.is_array() || frames.size() > std::size_t(max_field))
+            refuse(at + " \"frames\" is not a list of at most 65535");
         for (std::size_t f = 0; f < frames.size(); ++f) {
             const std::string frame_at = at + " frame " + std::to_string(f);
             if (!frames[f].is_array() || frames[f].size() != 2) refuse(frame_at + " is not [image, delay]");
@@ -544,8 +555,10 @@ Spriteset read_own(const Json& own, const RgbaImage& sheet)
             spriteset.set_frame_delay(std::int32_t(d), std::int32_t(f), delay);
         }
     }
-    spriteset.set_box(std::int32_t(whole(box[0], low, high, where + " box")), std::int32_t(whole(box[1], low, high, where + " box")),
-                      std::int32_t(whole(box[2], low, high, where + " box")), std::int32_t(whole(box[3], low, high, where + " box")));
+    spriteset.set_box(std::int32_t(whole(box[0], low, high, where + " box")),
+                      std::int32_t(whole(box[1], low, high, where + " box")),
+                      std::int32_t(whole(box[2], low, high, where + " box")),
+                      std::int32_t(whole(box[3], low, high, where + " box")));
     return spriteset;
 }
 
@@ -556,10 +569,11 @@ std::vector<std::int64_t> tag_frames(const Json& tag, std::int64_t frame_count, 
     const std::int64_t from = field(tag, "from", 0, max_field, where);
     const std::int64_t to = field(tag, "to", 0, max_field, where);
     if (from > to || to >= frame_count)
-        refuse(where + " runs from frame " + std::to_string(from) + " to " + std::to_string(to) + ", beyond the " +
-               std::to_string(frame_count) + " frames");
+        refuse(where + " runs from frame " + std::to_string(from) + " to " + std::to_string(to) +
+               ", beyond the " + std::to_string(frame_count) + " frames");
     std::string direction = "forward";
-    if (tag.contains("direction") && tag["direction"].is_string()) direction = tag["direction"].get<std::string>();
+    if (tag.contains("direction") && tag["direction"].is_string())
+        direction = tag["direction"].get<std::string>();
     std::vector<std::int64_t> order;
     for (std::int64_t f = from; f <= to; ++f)
         order.push_back(f);
@@ -568,7 +582,8 @@ std::vector<std::int64_t> tag_frames(const Json& tag, std::int64_t frame_count, 
     } else if (direction == "pingpong" || direction == "pingpong_reverse") {
         for (std::int64_t f = to - 1; f > from; --f)
             order.push_back(f);
-        if (direction == "pingpong_reverse") std::rotate(order.begin(), order.begin() + (to - from), order.end());
+        if (direction == "pingpong_reverse")
+            std::rotate(order.begin(), order.begin() + (to - from), order.end());
     } else if (direction != "forward") {
         refuse(where + " has the direction \"" + direction + "\", not forward, reverse or pingpong");
     }
@@ -592,9 +607,9 @@ Spriteset read_sheet(const Json& document, const RgbaImage& sheet, const SheetJs
     std::int64_t height = frames.front().source_h;
     for (const SheetFrame& frame : frames) {
         if ((frame.source_w != width || frame.source_h != height) && !options.pad_frames)
-            refuse(frame.where + " is " + std::to_string(frame.source_w) + "x" + std::to_string(frame.source_h) +
-                   " where frame 0 is " + std::to_string(frames.front().source_w) + "x" +
-                   std::to_string(frames.front().source_h) +
+            refuse(frame.where + " is " + std::to_string(frame.source_w) + "x" +
+                   std::to_string(frame.source_h) + " where frame 0 is " +
+                   std::to_string(frames.front().source_w) + "x" + std::to_string(frames.front().source_h) +
                    ": a spriteset has one frame size (--pad-frames pads them to the largest)");
         width = std::max(width, frame.source_w);
         height = std::max(height, frame.source_h);
@@ -613,7 +628,8 @@ Spriteset read_sheet(const Json& document, const RgbaImage& sheet, const SheetJs
         const Json& name = member(tag, "name", "tag " + std::to_string(t));
         if (!name.is_string()) refuse("tag " + std::to_string(t) + " \"name\" is not a text");
         std::vector<std::int64_t> order = tag_frames(tag, std::int64_t(frames.size()), t);
-        if (order.size() > std::size_t(max_field)) refuse("tag " + std::to_string(t) + " plays more than 65535 frames");
+        if (order.size() > std::size_t(max_field))
+            refuse("tag " + std::to_string(t) + " plays more than 65535 frames");
         for (const std::int64_t f : order)
             tagged[std::size_t(f)] = true;
         directions.emplace_back(name.get<std::string>(), std::move(order));
@@ -636,7 +652,8 @@ Spriteset read_sheet(const Json& document, const RgbaImage& sheet, const SheetJs
     }
     const std::int64_t unit = std::max(options.milliseconds_per_delay, 1);
     Spriteset spriteset;
-    spriteset.create(std::int32_t(width), std::int32_t(height), 0, static_cast<std::int32_t>(directions.size()), 0);
+    spriteset.create(std::int32_t(width), std::int32_t(height), 0,
+                     static_cast<std::int32_t>(directions.size()), 0);
     std::vector<RgbaImage> images = pool.take();
     for (std::size_t i = 0; i < images.size(); ++i) {
         spriteset.insert_image(std::int32_t(i));
@@ -648,8 +665,9 @@ Spriteset read_sheet(const Json& document, const RgbaImage& sheet, const SheetJs
         for (std::size_t k = 0; k < order.size(); ++k) {
             const SheetFrame& frame = frames[std::size_t(order[k])];
             const std::int64_t delay =
-                frame.duration ? std::min<std::int64_t>(std::llround(*frame.duration / double(unit)), max_field)
-                               : default_delay;
+                frame.duration
+                    ? std::min<std::int64_t>(std::llround(*frame.duration / double(unit)), max_field)
+                    : default_delay;
             spriteset.insert_frame(std::int32_t(d), std::int32_t(k));
             spriteset.set_frame_index(std::int32_t(d), std::int32_t(k), image_of[std::size_t(order[k])]);
             spriteset.set_frame_delay(std::int32_t(d), std::int32_t(k), std::int32_t(delay));
@@ -672,12 +690,14 @@ bool import_sheet_json(Spriteset& spriteset, const std::string& json_path, const
             // What the parser says, without its "[json.exception.parse_error.N] " tag.
             const std::string what = error.what();
             const std::size_t tag_end = what.find("] ");
-            refuse("is not a sprite sheet's JSON: " + (tag_end == std::string::npos ? what : what.substr(tag_end + 2)));
+            refuse("is not a sprite sheet's JSON: " +
+                   (tag_end == std::string::npos ? what : what.substr(tag_end + 2)));
         }
         if (!document.is_object()) refuse("is not a sprite sheet's JSON: not a JSON object");
         const Json& meta = member(document, "meta", "the JSON");
         const RgbaImage sheet = load_sheet(meta, json_path, provider);
-        Spriteset made = meta.contains(own_key) ? read_own(meta[own_key], sheet) : read_sheet(document, sheet, options);
+        Spriteset made =
+            meta.contains(own_key) ? read_own(meta[own_key], sheet) : read_sheet(document, sheet, options);
         spriteset = std::move(made);
         if (problem) problem->clear();
         return true;

@@ -48,7 +48,8 @@ bool Spriteset::export_animation(const std::string& path, FileProvider& provider
     // The pictures no longer move: point the frames at them.
     for (std::size_t l = 0; l < frames.size(); ++l) {
         const bool named = frames[l].image_index >= 0 && frames[l].image_index < image_count();
-        shown[l].image = &pictures[std::size_t(picture_of[named ? std::size_t(frames[l].image_index) : images_.size()])];
+        shown[l].image =
+            &pictures[std::size_t(picture_of[named ? std::size_t(frames[l].image_index) : images_.size()])];
     }
     return save_animation(path, provider, format, shown);
 }
@@ -84,8 +85,7 @@ bool Spriteset::import_animation(const std::string& path, FileProvider& provider
         return true;
     };
     if (!load_animation(path, provider, take) || width > max_side || height > max_side) {
-        if (problem)
-            *problem = found == AnimationProblem::None ? AnimationProblem::Unreadable : found;
+        if (problem) *problem = found == AnimationProblem::None ? AnimationProblem::Unreadable : found;
         return false;
     }
     frame_width_ = width;

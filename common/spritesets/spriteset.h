@@ -185,8 +185,9 @@ public:
     // delay times milliseconds_per_delay milliseconds, a negative delay counting as 0. False, without
     // opening path, when the direction has no frames or the frame size is no picture the codec writes; else
     // what save_animation answers.
-    [[nodiscard]] bool export_animation(const std::string& path, FileProvider& provider, std::int32_t direction,
-                                        AnimationFormat format, std::int32_t milliseconds_per_delay) const;
+    [[nodiscard]] bool export_animation(const std::string& path, FileProvider& provider,
+                                        std::int32_t direction, AnimationFormat format,
+                                        std::int32_t milliseconds_per_delay) const;
 
     // Why import_animation failed.
     enum class AnimationProblem

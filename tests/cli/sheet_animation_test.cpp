@@ -20,10 +20,12 @@ protected:
     std::vector<std::pair<RgbaImage, std::int32_t>> frames(const std::string& name) const
     {
         std::vector<std::pair<RgbaImage, std::int32_t>> read;
-        EXPECT_TRUE(load_animation(path(name), default_file_provider, [&](const RgbaImage& frame, std::int32_t ms) {
-            read.emplace_back(frame, ms);
-            return true;
-        })) << name;
+        EXPECT_TRUE(load_animation(path(name), default_file_provider,
+                                   [&](const RgbaImage& frame, std::int32_t ms) {
+                                       read.emplace_back(frame, ms);
+                                       return true;
+                                   }))
+            << name;
         return read;
     }
 };
@@ -33,8 +35,10 @@ protected:
 TEST_F(SheetAnimationTest, ASpritesetComesBackFromItsSheetJsonAsItsConversionWritesIt)
 {
     succeeds({"convert", "s.rss", "again.rss"});
-    const std::vector<std::vector<std::string>> options{
-        {}, {"--json", "array"}, {"--pack", "rows", "--padding", "2"}, {"--json", "hash", "--delay-ms", "16"}};
+    const std::vector<std::vector<std::string>> options{{},
+                                                        {"--json", "array"},
+                                                        {"--pack", "rows", "--padding", "2"},
+                                                        {"--json", "hash", "--delay-ms", "16"}};
     for (const auto& extra : options) {
         SCOPED_TRACE(testing::PrintToString(extra));
         std::vector<std::string> args{"convert", "s.rss", "sheet.json"};
@@ -78,16 +82,18 @@ TEST_F(SheetAnimationTest, ADirectionIsAnimatedAndAnAnimationReadBack)
 TEST_F(SheetAnimationTest, FaultsAreOneMessageAndWriteNothing)
 {
     write("broken.json", {'{', '"', 'f'});
-    write("lost.json", std::vector<std::uint8_t>{'{', '"', 'f', 'r', 'a', 'm', 'e', 's', '"', ':', '{', '}', ',', '"', 'm',
-                                                 'e', 't', 'a', '"', ':', '{', '"', 'i', 'm', 'a', 'g', 'e', '"', ':', '"',
-                                                 'n', 'o', '.', 'p', 'n', 'g', '"', '}', '}'});
+    write("lost.json",
+          std::vector<std::uint8_t>{'{', '"', 'f', 'r', 'a', 'm', 'e', 's', '"', ':', '{', '}', ',',
+                                    '"', 'm', 'e', 't', 'a', '"', ':', '{', '"', 'i', 'm', 'a', 'g',
+                                    'e', '"', ':', '"', 'n', 'o', '.', 'p', 'n', 'g', '"', '}', '}'});
     const struct
     {
         std::vector<std::string> args;
         std::string subject;
         std::string problem;
     } cases[] = {
-        {{"render", "s.rss", "a.png", "--animate", "--direction", "run"}, "--direction",
+        {{"render", "s.rss", "a.png", "--animate", "--direction", "run"},
+         "--direction",
          "'run' names no direction of s.rss: it has 'walk', 'idle'"},
         {{"render", "s.rss", "a.gif"}, "a.gif", "give a name ending in .png (or .gif with --animate)"},
         {{"render", "s.rss", "a.bmp", "--animate"}, "a.bmp", "animated PNG or GIF"},
@@ -127,13 +133,14 @@ TEST_F(SheetAnimationTest, AMapAndATilesetAreAnimatedOverASpanOfTime)
         MapDrawOptions at;
         at.time = starts[i];
         RgbaImage expected;
-        ASSERT_TRUE(draw_map(map, MapViewport{0, 0, std::int32_t(size.width), std::int32_t(size.height)}, at, expected));
+        ASSERT_TRUE(draw_map(map, MapViewport{0, 0, std::int32_t(size.width), std::int32_t(size.height)}, at,
+                             expected));
         EXPECT_TRUE(drawn[i].first.equals(expected)) << i;
         EXPECT_EQ(drawn[i].second, times[i]) << i;
     }
     // Every second unit from 4, in steps of 4 units of 25 ms, on a viewport.
-    succeeds({"render", "m.rmp", "v.gif", "--animate", "--from", "4", "--to", "13", "--step", "4", "--delay-ms", "25",
-              "--viewport", "0,0,8,4"});
+    succeeds({"render", "m.rmp", "v.gif", "--animate", "--from", "4", "--to", "13", "--step", "4",
+              "--delay-ms", "25", "--viewport", "0,0,8,4"});
     const auto steps = frames("v.gif");
     ASSERT_EQ(steps.size(), 3u);  // 4 (tile 1), 8 (tile 2), 12 (tile 1)
     EXPECT_EQ(steps[0].second, 100);
@@ -159,11 +166,19 @@ TEST_F(SheetAnimationTest, AMapAndATilesetAreAnimatedOverASpanOfTime)
         std::string problem;
     } faults[] = {
         {{"render", "m.rmp", "a.png", "--animate"}, "--to", "is needed to animate a map or tileset"},
-        {{"render", "m.rmp", "a.png", "--animate", "--to", "5", "--time", "3"}, "--time", "has no use with --animate"},
-        {{"render", "m.rmp", "a.png", "--animate", "--from", "9", "--to", "5"}, "--to", "must be above --from (9)"},
-        {{"render", "m.rmp", "a.png", "--animate", "--to", "5", "--step", "0"}, "--step", "must be 1 or more"},
+        {{"render", "m.rmp", "a.png", "--animate", "--to", "5", "--time", "3"},
+         "--time",
+         "has no use with --animate"},
+        {{"render", "m.rmp", "a.png", "--animate", "--from", "9", "--to", "5"},
+         "--to",
+         "must be above --from (9)"},
+        {{"render", "m.rmp", "a.png", "--animate", "--to", "5", "--step", "0"},
+         "--step",
+         "must be 1 or more"},
         {{"render", "m.rmp", "a.png", "--animate", "--to", "100000000"}, "--to", "more than 65535 times"},
-        {{"render", "m.rmp", "a.png", "--animate", "--to", "5", "--direction", "x"}, "--direction", "has no use"},
+        {{"render", "m.rmp", "a.png", "--animate", "--to", "5", "--direction", "x"},
+         "--direction",
+         "has no use"},
         {{"render", "m.rmp", "a.png", "--to", "5"}, "--to", "has no use"},
     };
     for (const auto& c : faults) {

@@ -63,7 +63,8 @@ TEST(DrawnAnimation, SpansThatHoldNoTimeOrTooMuchAreRefused)
     for (const TimeSpan& span : refused) {
         DrawnAnimation animation;
         animation.milliseconds = {7};
-        EXPECT_FALSE(draw_map_animation(map, {0, 0, 2, 2}, {}, span, 10, animation)) << span.from << ".." << span.to;
+        EXPECT_FALSE(draw_map_animation(map, {0, 0, 2, 2}, {}, span, 10, animation))
+            << span.from << ".." << span.to;
         EXPECT_EQ(animation.milliseconds, std::vector<std::int32_t>{7});
     }
     DrawnAnimation longest;

@@ -78,8 +78,8 @@ bool within_palette_error(const RgbaImage& gif, const RgbaImage& source, int tol
                 if (g.alpha != 0) return false;
                 continue;
             }
-            if (g.alpha != 255 || std::abs(g.red - s.red) > tolerance || std::abs(g.green - s.green) > tolerance ||
-                std::abs(g.blue - s.blue) > tolerance)
+            if (g.alpha != 255 || std::abs(g.red - s.red) > tolerance ||
+                std::abs(g.green - s.green) > tolerance || std::abs(g.blue - s.blue) > tolerance)
                 return false;
         }
     }
@@ -95,7 +95,8 @@ TEST(AnimationFile, PngFramesAreExactForPillowAndForTheReader)
     TestFolder folder;
     const auto path = folder.path() / "walk.png";
     const std::vector<RgbaImage> frames = sample_frames();
-    ASSERT_TRUE(save_animation(path.string(), default_file_provider, AnimationFormat::Png, timed(frames, sample_times)));
+    ASSERT_TRUE(save_animation(path.string(), default_file_provider, AnimationFormat::Png,
+                               timed(frames, sample_times)));
 
     const auto pillow = read_with_pillow(path);
     ASSERT_TRUE(pillow);
@@ -121,7 +122,8 @@ TEST(AnimationFile, GifFramesAreWithinThePaletteAndKeepTransparency)
     TestFolder folder;
     const auto path = folder.path() / "walk.gif";
     const std::vector<RgbaImage> frames = sample_frames();
-    ASSERT_TRUE(save_animation(path.string(), default_file_provider, AnimationFormat::Gif, timed(frames, sample_times), 3));
+    ASSERT_TRUE(save_animation(path.string(), default_file_provider, AnimationFormat::Gif,
+                               timed(frames, sample_times), 3));
 
     const auto pillow = read_with_pillow(path);
     ASSERT_TRUE(pillow);
@@ -149,10 +151,12 @@ TEST(AnimationFile, GifOfManyColoursStaysCloseAndTransparencyExact)
     RgbaImage frame(64, 64, Rgba{});
     for (std::int32_t y = 0; y < 64; ++y)
         for (std::int32_t x = 0; x < 64; ++x)
-            frame.pixels()[y * 64 + x] = Rgba{std::uint8_t(x * 4), std::uint8_t(y * 4), std::uint8_t((x + y) * 2),
-                                               std::uint8_t((x + y) % 7 == 0 ? 0 : 255)};
+            frame.pixels()[y * 64 + x] =
+                Rgba{std::uint8_t(x * 4), std::uint8_t(y * 4), std::uint8_t((x + y) * 2),
+                     std::uint8_t((x + y) % 7 == 0 ? 0 : 255)};
     const std::vector<RgbaImage> frames{frame};
-    ASSERT_TRUE(save_animation(path.string(), default_file_provider, AnimationFormat::Gif, timed(frames, {40})));
+    ASSERT_TRUE(
+        save_animation(path.string(), default_file_provider, AnimationFormat::Gif, timed(frames, {40})));
     const auto pillow = read_with_pillow(path);
     ASSERT_TRUE(pillow);
     ASSERT_EQ(pillow->frames.size(), 1u);

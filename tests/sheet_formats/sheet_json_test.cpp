@@ -204,7 +204,8 @@ TEST(SheetJson, ExportWritesTheCommonFieldsAndOneTagPerDirection)
     EXPECT_EQ(meta["size"], (Json{{"w", 8}, {"h", 3}}));
     EXPECT_EQ(meta["scale"], "1");
     ASSERT_EQ(meta["frameTags"].size(), 2u);
-    EXPECT_EQ(meta["frameTags"][0], (Json{{"name", "north"}, {"from", 0}, {"to", 2}, {"direction", "forward"}}));
+    EXPECT_EQ(meta["frameTags"][0],
+              (Json{{"name", "north"}, {"from", 0}, {"to", 2}, {"direction", "forward"}}));
     EXPECT_EQ(meta["frameTags"][1]["name"], "we\\xFFst");
     EXPECT_EQ(meta["frameTags"][1]["from"], 3);
     EXPECT_EQ(meta["glyphtools"]["directions"][1]["name_hex"], "7765ff7374");
@@ -236,13 +237,12 @@ TEST(SheetJson, ForeignJsonImportsFromItsFramesAndTags)
         Json untimed = frame_entry(8, 0, 4, 3, 0);
         untimed.erase("duration");
         add("e", untimed);
-        const Json document{
-            {"frames", frames},
-            {"meta",
-             {{"image", "sheet.png"},
-              {"frameTags",
-               {{{"name", "walk"}, {"from", 0}, {"to", 2}, {"direction", "pingpong"}},
-                {{"name", "back"}, {"from", 1}, {"to", 3}, {"direction", "reverse"}}}}}}};
+        const Json document{{"frames", frames},
+                            {"meta",
+                             {{"image", "sheet.png"},
+                              {"frameTags",
+                               {{{"name", "walk"}, {"from", 0}, {"to", 2}, {"direction", "pingpong"}},
+                                {{"name", "back"}, {"from", 1}, {"to", 3}, {"direction", "reverse"}}}}}}};
         files.add("art/walk.json", bytes_of(document.dump()));
 
         Spriteset read;
@@ -280,8 +280,9 @@ TEST(SheetJson, FramesOfDifferentSizesArePaddedOnlyWhenAsked)
 {
     MemoryFileProvider files;
     add_sheet(files, "sheet.png", 20, 10);
-    const Json document{{"frames", {{"a", frame_entry(0, 0, 4, 3, 100)}, {"b", frame_entry(4, 0, 6, 2, 100)}}},
-                        {"meta", {{"image", "sheet.png"}}}};
+    const Json document{
+        {"frames", {{"a", frame_entry(0, 0, 4, 3, 100)}, {"b", frame_entry(4, 0, 6, 2, 100)}}},
+        {"meta", {{"image", "sheet.png"}}}};
     files.add("s.json", bytes_of(document.dump()));
     Spriteset read = marked_spriteset();
     std::string problem;
@@ -315,8 +316,12 @@ TEST(SheetJson, BadFilesAreRefusedWithOneSentenceAndChangeNothing)
     Json overhanging = frame_entry(0, 0, 4, 3, 10);
     overhanging["spriteSourceSize"]["x"] = 2;
     const Json own_outside{{"glyphtools",
-                            {{"format", "spriteset"}, {"version", 1}, {"frame", {4, 3}}, {"box", {0, 0, 0, 0}},
-                             {"images", {{18, 0}}}, {"directions", Json::array()}}}};
+                            {{"format", "spriteset"},
+                             {"version", 1},
+                             {"frame", {4, 3}},
+                             {"box", {0, 0, 0, 0}},
+                             {"images", {{18, 0}}},
+                             {"directions", Json::array()}}}};
     const struct
     {
         const char* what;
@@ -325,7 +330,8 @@ TEST(SheetJson, BadFilesAreRefusedWithOneSentenceAndChangeNothing)
     } cases[] = {
         {"not JSON", "{\"frames\": [", "not a sprite sheet's JSON"},
         {"no frames", sheet_json(Json::array()), "holds no frames"},
-        {"outside the sheet", sheet_json({{"a", frame_entry(18, 0, 4, 3, 10)}}), "lies outside the sheet of 20x10"},
+        {"outside the sheet", sheet_json({{"a", frame_entry(18, 0, 4, 3, 10)}}),
+         "lies outside the sheet of 20x10"},
         {"negative size", sheet_json({{"a", negative}}), "is -4, below 1"},
         {"huge size", sheet_json({{"a", huge}}), "is 1000000, above 65535"},
         {"rotated", sheet_json({{"a", rotated}}), "rotated"},
@@ -334,7 +340,8 @@ TEST(SheetJson, BadFilesAreRefusedWithOneSentenceAndChangeNothing)
          sheet_json({{"a", frame_entry(0, 0, 4, 3, 10)}},
                     {{"frameTags", {{{"name", "t"}, {"from", 0}, {"to", 1}, {"direction", "forward"}}}}}),
          "beyond the 1 frames"},
-        {"missing sheet", Json{{"frames", {{"a", frame_entry(0, 0, 4, 3, 10)}}}, {"meta", {{"image", "gone.png"}}}}.dump(),
+        {"missing sheet",
+         Json{{"frames", {{"a", frame_entry(0, 0, 4, 3, 10)}}}, {"meta", {{"image", "gone.png"}}}}.dump(),
          "its sheet gone.png cannot be read"},
         {"own key outside the sheet", sheet_json({{"a", frame_entry(0, 0, 4, 3, 10)}}, own_outside),
          "image 0 lies outside the sheet"},

@@ -122,15 +122,19 @@ TEST(SpriteAnimation, DamagedAnimationsAreRefused)
 {
     TestFolder folder;
     const auto path = folder.path() / "walk.png";
-    ASSERT_TRUE(walking_spriteset().export_animation(path.string(), default_file_provider, 0, AnimationFormat::Png, 10));
+    ASSERT_TRUE(walking_spriteset().export_animation(path.string(), default_file_provider, 0,
+                                                     AnimationFormat::Png, 10));
     const Bytes good = file_bytes(path);
     // The second frame control: its x offset moved so that the frame overruns the canvas, its CRC made
     // right again so that only the rectangle is wrong.
     Bytes overrun = good;
     std::size_t second = 0;
     for (std::size_t at = 8, seen = 0; at + 8 < overrun.size();) {
-        const std::size_t length = std::size_t(overrun[at]) << 24 | overrun[at + 1] << 16 | overrun[at + 2] << 8 | overrun[at + 3];
-        if (std::string(overrun.begin() + std::ptrdiff_t(at + 4), overrun.begin() + std::ptrdiff_t(at + 8)) == "fcTL" && ++seen == 2) {
+        const std::size_t length =
+            std::size_t(overrun[at]) << 24 | overrun[at + 1] << 16 | overrun[at + 2] << 8 | overrun[at + 3];
+        if (std::string(overrun.begin() + std::ptrdiff_t(at + 4), overrun.begin() + std::ptrdiff_t(at + 8)) ==
+                "fcTL" &&
+            ++seen == 2) {
             second = at;
             break;
         }

@@ -48,12 +48,12 @@ struct RenderOptions
     std::string input;
     std::string output;
     Companions companions;
-    std::optional<std::int32_t> layer;    // only this layer of a map
-    std::optional<std::int32_t> columns;  // tiles or characters in a row of the sheet
-    bool animate = false;                 // an animated PNG or GIF instead of a still picture
-    std::optional<std::string> direction; // the spriteset direction animated
-    std::optional<std::int32_t> delay_ms; // the milliseconds of one delay unit of an animation
-    std::optional<std::int64_t> from;     // the span of time a map or tileset is animated over
+    std::optional<std::int32_t> layer;     // only this layer of a map
+    std::optional<std::int32_t> columns;   // tiles or characters in a row of the sheet
+    bool animate = false;                  // an animated PNG or GIF instead of a still picture
+    std::optional<std::string> direction;  // the spriteset direction animated
+    std::optional<std::int32_t> delay_ms;  // the milliseconds of one delay unit of an animation
+    std::optional<std::int64_t> from;      // the span of time a map or tileset is animated over
     std::optional<std::int64_t> to;
     std::optional<std::int64_t> step;
     std::optional<std::int64_t> time;     // the animation time a map is drawn at

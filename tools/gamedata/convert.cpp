@@ -200,8 +200,8 @@ bool spriteset_from_sheet(const ConvertOptions& options, Spriteset& spriteset)
 bool spriteset_from_animation(const ConvertOptions& options, Spriteset& spriteset)
 {
     Spriteset::AnimationProblem problem = Spriteset::AnimationProblem::None;
-    if (spriteset.import_animation(options.input, default_file_provider, options.delay_ms.value_or(default_delay_ms),
-                                   "unnamed", &problem))
+    if (spriteset.import_animation(options.input, default_file_provider,
+                                   options.delay_ms.value_or(default_delay_ms), "unnamed", &problem))
         return spriteset.frame_count(0) > 1 ||
                fail("--frame", "is needed for this conversion: give it as WxH (" + options.input +
                                    " is a single picture, not an animation)");
@@ -209,12 +209,14 @@ bool spriteset_from_animation(const ConvertOptions& options, Spriteset& spritese
         case Spriteset::AnimationProblem::TooManyFrames:
             return fail(options.input, "has more than 65535 frames, more than a spriteset direction holds");
         case Spriteset::AnimationProblem::TooLarge:
-            return fail(options.input, "has more distinct frames than a spriteset holds (2^28 pixels in all)");
+            return fail(options.input,
+                        "has more distinct frames than a spriteset holds (2^28 pixels in all)");
         default: break;
     }
-    return fail(options.input,
-                "not a readable picture or animation: damaged, truncated, a frame outside its canvas, or in no "
-                "format gamedata reads");
+    return fail(
+        options.input,
+        "not a readable picture or animation: damaged, truncated, a frame outside its canvas, or in no "
+        "format gamedata reads");
 }
 
 // The spriteset as a sprite sheet's JSON with its sheet picture beside it.
@@ -228,7 +230,8 @@ bool write_sheet_json(const ConvertOptions& options, const Spriteset& spriteset)
     if (pack != "grid" && pack != "rows") return fail("--pack", "'" + pack + "' is neither grid nor rows");
     sheet.packing = pack == "rows" ? SheetPacking::Rows : SheetPacking::Grid;
     sheet.padding = options.padding.value_or(0);
-    if (sheet.padding < 0 || sheet.padding > 65535) return fail("--padding", "must be a number from 0 to 65535");
+    if (sheet.padding < 0 || sheet.padding > 65535)
+        return fail("--padding", "must be a number from 0 to 65535");
     sheet.milliseconds_per_delay = options.delay_ms.value_or(default_delay_ms);
     return export_sheet_json(spriteset, options.output, sheet, default_file_provider) ||
            fail(options.output, "could not be written with its sheet " + sheet_path_for(options.output) +
@@ -240,7 +243,8 @@ bool convert_to_spriteset(const ConvertOptions& options, FileFormat format, Mode
 {
     Spriteset spriteset;
     const SheetReading reading{options.delay_ms.value_or(default_delay_ms), options.pad_frames};
-    const bool read = in != Model::Picture ? read_spriteset(options.input, format, options.companions, spriteset, reading)
+    const bool read = in != Model::Picture
+                          ? read_spriteset(options.input, format, options.companions, spriteset, reading)
                       : options.frame || options.transparent ? spriteset_from_sheet(options, spriteset)
                                                              : spriteset_from_animation(options, spriteset);
     if (!read) return false;

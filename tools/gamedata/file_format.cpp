@@ -148,8 +148,7 @@ bool output_model(std::string_view name, Model& model)
 {
     static constexpr std::pair<std::string_view, Model> extensions[] = {
         {".rfn", Model::Font}, {".rts", Model::Tileset}, {".rss", Model::Spriteset},
-        {".rmp", Model::Map},  {".png", Model::Picture},
-        {".json", Model::Spriteset},
+        {".rmp", Model::Map},  {".png", Model::Picture}, {".json", Model::Spriteset},
     };
     for (const auto& [extension, kind] : extensions) {
         if (has_extension_ignoring_case(name, extension)) {

@@ -66,7 +66,8 @@ int run_gamedata(int argc, char** argv)
         ->add_option("--pack", convert.pack,
                      "grid or rows: each image once in a grid, or a row of frames per direction (grid)")
         ->type_name("PACKING");
-    convert_command->add_option("--padding", convert.padding, "transparent pixels around the sheet's cells (0)")
+    convert_command
+        ->add_option("--padding", convert.padding, "transparent pixels around the sheet's cells (0)")
         ->type_name("N");
     convert_command->add_option("--delay-ms", convert.delay_ms, delay_help)->type_name("N");
     convert_command->add_flag("--pad-frames", convert.pad_frames,
@@ -75,8 +76,8 @@ int run_gamedata(int argc, char** argv)
     convert_command->add_option("--palette", convert.companions.palette, palette_help)->type_name("FILE");
 
     RenderOptions render;
-    CLI::App* render_command =
-        app.add_subcommand("render", "Draw a map, tileset, spriteset or font as the PNG picture OUT, or animate it");
+    CLI::App* render_command = app.add_subcommand(
+        "render", "Draw a map, tileset, spriteset or font as the PNG picture OUT, or animate it");
     render_command->add_option("IN", render.input, "the file to draw")->required()->type_name("");
     render_command->add_option("OUT", render.output, "the picture to write, a name ending in .png (or .gif)")
         ->required()
@@ -87,10 +88,12 @@ int run_gamedata(int argc, char** argv)
         ->type_name("N");
     render_command->add_flag("--animate", render.animate,
                              "write an animation, an animated PNG or a GIF by the name of OUT");
-    render_command->add_option("--direction", render.direction, "the spriteset direction animated (the first)")
+    render_command
+        ->add_option("--direction", render.direction, "the spriteset direction animated (the first)")
         ->type_name("NAME");
     render_command->add_option("--delay-ms", render.delay_ms, delay_help)->type_name("N");
-    render_command->add_option("--from", render.from, "animate a map or tileset from time T (0)")->type_name("T");
+    render_command->add_option("--from", render.from, "animate a map or tileset from time T (0)")
+        ->type_name("T");
     render_command->add_option("--to", render.to, "... up to time T, which is not drawn")->type_name("T");
     render_command->add_option("--step", render.step, "... every T delay units (1)")->type_name("T");
     render_command
