@@ -107,12 +107,19 @@ TEST_F(SheetAnimationTest, FaultsAreOneMessageAndWriteNothing)
         {{"convert", "broken.json", "a.rss"}, "broken.json", "not a sprite sheet's JSON"},
         {{"convert", "lost.json", "a.rss"}, "lost.json", "its sheet no.png cannot be read"},
         {{"convert", "s.rss", "a.gif"}, "a.gif", "cannot tell the format to write"},
+        {{"convert", "a.png", "a.json", "--frame", "2x2"},
+         "a.json",
+         "its sheet a.png would replace the input"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
+        const bool sheet_input = c.args[1] == "a.png";
+        if (sheet_input) save("a.png", RgbaImage(4, 2, Rgba{1, 2, 3, 255}));
+        const std::vector<std::uint8_t> input = read("a.png");
         fails(c.args, c.subject, c.problem);
-        for (const char* name : {"a.png", "a.gif", "a.bmp", "a.json", "a.rss"})
+        for (const char* name : {"a.gif", "a.bmp", "a.json", "a.rss"})
             EXPECT_TRUE(read(name).empty()) << name;
+        EXPECT_EQ(read("a.png"), input);
     }
 }
 

@@ -1,6 +1,7 @@
 // gamedata convert: the conversions of the library, chosen by the format of the input and the name of the
 // output.
 
+#include <filesystem>
 #include <string>
 
 #include "arguments.h"
@@ -233,8 +234,14 @@ bool write_sheet_json(const ConvertOptions& options, const Spriteset& spriteset)
     if (sheet.padding < 0 || sheet.padding > 65535)
         return fail("--padding", "must be a number from 0 to 65535");
     sheet.milliseconds_per_delay = options.delay_ms.value_or(default_delay_ms);
+    // The sheet goes beside the JSON under its name: never over the file being converted.
+    const std::string sheet_path = sheet_path_for(options.output);
+    std::error_code error;
+    if (sheet_path == options.input || std::filesystem::equivalent(sheet_path, options.input, error))
+        return fail(options.output,
+                    "its sheet " + sheet_path + " would replace the input: give the JSON another name");
     return export_sheet_json(spriteset, options.output, sheet, default_file_provider) ||
-           fail(options.output, "could not be written with its sheet " + sheet_path_for(options.output) +
+           fail(options.output, "could not be written with its sheet " + sheet_path +
                                     ": the sheet would exceed 65535 pixels a side or 2^28 in all, or a "
                                     "folder is missing or not writable, or the disk is full");
 }
