@@ -22,16 +22,32 @@ bool equal_ignoring_case(std::string_view a, std::string_view b)
 
 }  // namespace
 
-bool make_filled_image(RgbaImage& image, std::int32_t width, std::int32_t height, Rgba colour)
+namespace {
+
+// image = make(), false when the pixels cannot be allocated.
+template <typename Make>
+bool make_image(RgbaImage& image, Make make)
 {
     try {
-        image = RgbaImage(width, height, colour);
+        image = make();
     } catch (const std::bad_alloc&) {
         return false;
     } catch (const std::length_error&) {
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool make_filled_image(RgbaImage& image, std::int32_t width, std::int32_t height, Rgba colour)
+{
+    return make_image(image, [&] { return RgbaImage(width, height, colour); });
+}
+
+bool make_unwritten_image(RgbaImage& image, std::int32_t width, std::int32_t height)
+{
+    return make_image(image, [&] { return RgbaImage(width, height, UnwrittenPixels{}); });
 }
 
 std::span<const Rgba> frame_row_part(const RgbaImage& image, std::int32_t y, std::int32_t width)

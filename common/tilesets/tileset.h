@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,11 @@ public:
     // byte for byte). False when a side is below 1, or when a tile of that size cannot be allocated.
     bool build_from_image(const RgbaImage& picture, std::int32_t tile_width, std::int32_t tile_height,
                           bool keep_duplicates);
+    // The same, and cell_tiles, when it is not empty, receives for each cell in the same order the lowest
+    // index of a tile equal to it (its own with keep_duplicates unless an earlier one is equal). It must
+    // then hold one number per cell (not checked); on false it may have been written.
+    bool build_from_image(const RgbaImage& picture, std::int32_t tile_width, std::int32_t tile_height,
+                          bool keep_duplicates, std::span<std::int32_t> cell_tiles);
     // Replaces the tiles with the 16 x 16 cells of a picture file whose sides are multiples of 16, numbered
     // row by row. False when the picture cannot be loaded or a side is not a multiple of 16.
     [[nodiscard]] bool import_image_file(const std::string& path, FileProvider& provider);
