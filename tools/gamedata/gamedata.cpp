@@ -11,7 +11,7 @@ namespace {
 
 const char* const tileset_help = "the companion tileset of a foreign map (.vsp by its name, else .rts)";
 const char* const palette_help = "the 768-byte palette of a character file";
-const char* const delay_help = "the milliseconds of one delay of a spriteset's frames (10)";
+const char* const delay_help = "the milliseconds of one delay unit of frames or tiles (10)";
 
 }  // namespace
 
