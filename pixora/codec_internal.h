@@ -200,4 +200,32 @@ using Crc32 = std::uint32_t (*)(std::uint32_t crc, const void* data, std::size_t
 [[nodiscard]] bool encode_png(PixFile& file, std::int32_t width, std::int32_t height,
                               const std::uint8_t* pixels, std::size_t stride);
 
+// A PixFile that reads bytes in memory, which it does not own; it can seek, and writes nothing.
+class MemoryFile final : public PixFile
+{
+public:
+    MemoryFile(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+    std::int32_t read(void* buffer, std::int32_t count) override;
+    std::int32_t write(const void*, std::int32_t) override { return 0; }
+    bool seek(std::int64_t offset, std::int32_t origin) override;
+    std::int64_t tell() override { return std::int64_t(position_); }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t position_ = 0;
+};
+
+// Writes length bytes to file, in pieces the file takes; false when a write falls short.
+[[nodiscard]] bool write_fully(PixFile& file, const std::uint8_t* data, std::size_t length);
+
+// Animations (pixora.h): the writers, and the readers that start after the format has been recognised.
+[[nodiscard]] bool encode_apng(PixFile& file, std::int32_t width, std::int32_t height,
+                               const PixAnimationFrame* frames, std::int32_t count, std::int32_t loops);
+[[nodiscard]] bool encode_gif(PixFile& file, std::int32_t width, std::int32_t height,
+                              const PixAnimationFrame* frames, std::int32_t count, std::int32_t loops);
+[[nodiscard]] bool decode_apng(Input& input, PixFrameSink sink, void* context, std::int32_t& loops);
+[[nodiscard]] bool decode_gif_animation(Input& input, PixFrameSink sink, void* context, std::int32_t& loops);
+
 }  // namespace pixora

@@ -146,3 +146,61 @@ bool PixSaveImageToFile(PixFile* file, std::uint32_t format, PixImage* image)
     if (width <= 0 || height <= 0 || !pixora::size_allowed(width, height) || !image->pixels()) return false;
     return pixora::encode_png(*file, width, height, image->pixels(), std::size_t(width) * 4);
 }
+
+bool PixSaveAnimationToFile(PixFile* file, std::uint32_t format, std::int32_t width, std::int32_t height,
+                            const PixAnimationFrame* frames, std::int32_t count, std::int32_t loops)
+{
+    if (!file || !frames || count < 1 || loops < 0 || loops > 0xFFFF || width < 1 || height < 1 ||
+        !pixora::size_allowed(width, height))
+        return false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (!frames[i].pixels) return false;
+    }
+    try {
+        switch (format) {
+            case PixFormatPng: return pixora::encode_apng(*file, width, height, frames, count, loops);
+            case PixFormatGif: return pixora::encode_gif(*file, width, height, frames, count, loops);
+            default: return false;
+        }
+    } catch (...) {
+        return false;
+    }
+}
+
+bool PixReadAnimationFromFile(PixFile* file, PixFrameSink sink, void* context, std::int32_t* loops)
+{
+    if (!file || !sink) return false;
+    std::int32_t plays = 1;
+    try {
+        pixora::Input input(*file);
+        const pixora::Format found = pixora::detect_format(input);
+        bool read = false;
+        if (found == pixora::Format::Png) {
+            input.measure();
+            read = pixora::decode_apng(input, sink, context, plays);
+        } else if (found == pixora::Format::Gif) {
+            input.measure();
+            read = pixora::decode_gif_animation(input, sink, context, plays);
+        } else if (found != pixora::Format::Unknown) {
+            // A picture of a format without animation: one frame.
+            std::unique_ptr<Picture> picture;
+            const PixAllocate allocate = [](void* made, std::int32_t width,
+                                            std::int32_t height) -> std::uint8_t* {
+                auto& target = *static_cast<std::unique_ptr<Picture>*>(made);
+                target = Picture::create(width, height, false);
+                return target ? target->pixels() : nullptr;
+            };
+            input.measure();
+            pixora::Destination destination(allocate, &picture);
+            read = found == pixora::Format::Jpeg  ? pixora::decode_jpeg(input, destination)
+                   : found == pixora::Format::Bmp ? pixora::decode_bmp(input, destination)
+                                                  : pixora::decode_tga(input, destination);
+            read =
+                read && picture && sink(context, picture->pixels(), picture->width(), picture->height(), 0);
+        }
+        if (read && loops) *loops = plays;
+        return read;
+    } catch (...) {
+        return false;
+    }
+}

@@ -1,8 +1,8 @@
 #pragma once
 
 // pixora: a small picture codec. It reads PNG, JPEG, GIF (the first image), BMP and TGA, recognised from
-// their first bytes, and writes PNG, always through a PixFile that the caller implements, never by opening
-// files itself.
+// their first bytes, and writes PNG; it writes and reads animations as animated PNG and GIF (below). Always
+// through a PixFile that the caller implements, never by opening files itself.
 //
 // Every decoded picture is 8-bit RGBA, rows top to bottom. A corrupt, truncated or unrecognised file gives
 // null (or false), never a crash or a message. A file that is no picture the codec knows is refused after
@@ -126,3 +126,45 @@ PIXORA_API PixImage* PixCreateImage(std::int32_t width, std::int32_t height, std
 // was written so far. A picture of more than 256 KiB is compressed on several threads, which end before
 // the call returns.
 PIXORA_API bool PixSaveImageToFile(PixFile* file, std::uint32_t format, PixImage* image);
+
+// Animations. An animation is a canvas of width x height shown as a sequence of frames, each the whole
+// canvas in 8-bit RGBA and a time in milliseconds, played loops times (0: for ever).
+//
+// Writing: PixFormatPng writes an animated PNG whose frames are exact, PixFormatGif a GIF whose colours are
+// reduced to at most 256 a frame (libimagequant, opened on the first GIF save), without dithering. A GIF
+// pixel is transparent or opaque: alpha below 128 becomes the frame's one transparent index, the rest is
+// opaque. A GIF counts time in hundredths of a second: each time is rounded to the nearest. Times are held
+// to 0..65535 hundredths (GIF) or milliseconds (PNG, whose longer times count in hundredths).
+//
+// Reading: an animated PNG or GIF gives its frames composed as a viewer shows them (the frame's rectangle
+// blended or copied onto the canvas, then disposed of as the frame says); any other picture the codec reads
+// gives one frame of time 0. A frame rectangle that overruns the canvas, or damaged or truncated data,
+// refuses the file; the frames that came before it have been handed over already.
+
+inline constexpr std::uint32_t PixFormatGif = 0x102;
+
+// One frame to write: width * height * 4 bytes of RGBA, and its time.
+struct PixAnimationFrame
+{
+    const std::uint8_t* pixels;
+    std::int32_t milliseconds;
+};
+
+// Writes count frames (at least 1) of width x height (both at least 1, within the limits) to file in format
+// (PixFormatPng or PixFormatGif), each frame's pixels read as they are written, so that only one frame's
+// compressed form is held at a time. loops: 0 for ever, else how many times the animation plays (at most
+// 65535). True when the whole file was written.
+PIXORA_API bool PixSaveAnimationToFile(PixFile* file, std::uint32_t format, std::int32_t width,
+                                       std::int32_t height, const PixAnimationFrame* frames, std::int32_t count,
+                                       std::int32_t loops);
+
+// Receives each frame of an animation as it is read: the whole canvas, valid during the call only, and its
+// time. Answers false to stop the reading, which then answers false.
+using PixFrameSink = bool (*)(void* context, const std::uint8_t* pixels, std::int32_t width,
+                              std::int32_t height, std::int32_t milliseconds);
+
+// Reads the animation in file, from its position, handing each frame to sink in order. loops, when not null,
+// receives how many times the animation plays (0: for ever; 1 for a picture that is not animated). True when
+// every frame was read and taken. Besides the canvas and a frame's compressed data the reader holds at most
+// two canvases more (a frame's decoded rectangle, and the part a frame restores when it is disposed of).
+PIXORA_API bool PixReadAnimationFromFile(PixFile* file, PixFrameSink sink, void* context, std::int32_t* loops);

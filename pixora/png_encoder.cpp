@@ -13,17 +13,6 @@ namespace {
 
 constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-bool write_all(PixFile& file, const std::uint8_t* data, std::size_t length)
-{
-    while (length > 0) {
-        const auto count = static_cast<std::int32_t>(std::min<std::size_t>(length, std::size_t(1) << 30));
-        if (file.write(data, count) != count) return false;
-        data += count;
-        length -= std::size_t(count);
-    }
-    return true;
-}
-
 // Writes one chunk of type around length bytes of data (at most ImageDataPieceMax).
 bool write_chunk(PixFile& file, Crc32 crc32, const char (&type)[5], const std::uint8_t* data,
                  std::size_t length)
@@ -36,8 +25,8 @@ bool write_chunk(PixFile& file, Crc32 crc32, const char (&type)[5], const std::u
     if (length > 0) crc = crc32(crc, data, length);
     std::uint8_t tail[4];
     put_be32(tail, crc);
-    return write_all(file, head, sizeof head) && write_all(file, data, length) &&
-           write_all(file, tail, sizeof tail);
+    return write_fully(file, head, sizeof head) && write_fully(file, data, length) &&
+           write_fully(file, tail, sizeof tail);
 }
 
 // Each piece of the image data as an IDAT chunk.
@@ -72,7 +61,7 @@ bool encode_png(PixFile& file, std::int32_t width, std::int32_t height, const st
     header[11] = 0;  // the five filters
     header[12] = 0;  // not interlaced
     IdatWriter idat(file, crc32);
-    return write_all(file, signature, sizeof signature) &&
+    return write_fully(file, signature, sizeof signature) &&
            write_chunk(file, crc32, "IHDR", header, sizeof header) &&
            compress_image_data(width, height, pixels, stride, idat) &&
            write_chunk(file, crc32, "IEND", nullptr, 0);

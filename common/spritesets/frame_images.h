@@ -40,3 +40,8 @@ struct SpritesetParts
 // from an image is this part of each of its rows 0..height-1, transparent black for the rest.
 [[nodiscard]] std::span<const Rgba> frame_row_part(const RgbaImage& image, std::int32_t y,
                                                    std::int32_t width);
+
+// Copies the width x height frame of image into sheet with its top-left pixel at (x, y), all four channels,
+// transparent black where image is smaller. The frame must lie inside sheet.
+void copy_frame(const RgbaImage& image, std::int32_t width, std::int32_t height, RgbaImage& sheet,
+                std::int32_t x, std::int32_t y);

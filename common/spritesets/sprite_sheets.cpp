@@ -26,19 +26,6 @@ bool make_sheet(RgbaImage& sheet, std::int64_t width, std::int64_t height, Rgba 
                              colour);
 }
 
-// Copies the width x height frame of image into sheet with its top-left pixel at (x, y), all four channels,
-// transparent black where image is smaller. The frame lies inside sheet.
-void copy_frame(const RgbaImage& image, std::int32_t width, std::int32_t height, RgbaImage& sheet,
-                std::int32_t x, std::int32_t y)
-{
-    for (std::int32_t row = 0; row < height; ++row) {
-        Rgba* to = sheet.pixels() + std::size_t(y + row) * std::size_t(sheet.width()) + std::size_t(x);
-        const std::span<const Rgba> part = frame_row_part(image, row, width);
-        if (!part.empty()) std::memcpy(to, part.data(), part.size() * 4);
-        std::fill(to + part.size(), to + width, transparent_black);
-    }
-}
-
 // The images on white, one pixel of white around each: in a column, or in a row.
 bool export_images(const std::vector<RgbaImage>& images, std::int32_t width, std::int32_t height,
                    bool in_column, const std::string& path, FileProvider& provider)

@@ -3,6 +3,7 @@
 #include "spritesets/spriteset.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -48,6 +49,17 @@ std::span<const Rgba> frame_row_part(const RgbaImage& image, std::int32_t y, std
     if (y < 0 || y >= image.height() || width <= 0 || image.pixels() == nullptr) return {};
     const std::size_t count = std::size_t(std::min(width, image.width()));
     return {image.pixels() + std::size_t(y) * std::size_t(image.width()), count};
+}
+
+void copy_frame(const RgbaImage& image, std::int32_t width, std::int32_t height, RgbaImage& sheet,
+                std::int32_t x, std::int32_t y)
+{
+    for (std::int32_t row = 0; row < height; ++row) {
+        Rgba* to = sheet.pixels() + std::size_t(y + row) * std::size_t(sheet.width()) + std::size_t(x);
+        const std::span<const Rgba> part = frame_row_part(image, row, width);
+        if (!part.empty()) std::memcpy(to, part.data(), part.size() * 4);
+        std::fill(to + part.size(), to + width, transparent_black);
+    }
 }
 
 void Spriteset::create(std::int32_t width, std::int32_t height, std::int32_t image_count,

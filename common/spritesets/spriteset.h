@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "images/animation.h"
 #include "images/rgba.h"
 #include "images/rgba_image.h"
 
@@ -191,6 +192,36 @@ public:
     // picture unchanged, when it would have no pixel, more than max_pixels or than fit a 32-bit side, or
     // cannot be allocated.
     [[nodiscard]] bool draw_directions_sheet(std::int64_t max_pixels, RgbaImage& picture) const;
+
+    // Animated pictures (sprite_animation.cpp).
+    //
+    // Writes the frames of direction as an animation that plays for ever: frame l shows the frame-size part
+    // of the image it names (transparent black where it names none, or where the image is smaller) for its
+    // delay times milliseconds_per_delay milliseconds, a negative delay counting as 0. False, without
+    // opening path, when the direction has no frames or the frame size is no picture the codec writes; else
+    // what save_animation answers.
+    [[nodiscard]] bool export_animation(const std::string& path, FileProvider& provider,
+                                        std::int32_t direction, AnimationFormat format,
+                                        std::int32_t milliseconds_per_delay) const;
+
+    // Why import_animation failed.
+    enum class AnimationProblem
+    {
+        None,
+        Unreadable,     // not a picture the codec reads, damaged, truncated, or frames outside the canvas
+        TooManyFrames,  // more than a direction of the .rss file holds (65535)
+        TooLarge,       // more distinct frames, or more pixels in all, than a spriteset is allowed (2^28)
+    };
+
+    // Replaces the spriteset by the animation at path (an animated PNG or GIF; any other picture is one
+    // frame): the frame size becomes the canvas size, and one direction named name holds the frames in
+    // order, equal frames showing one image; a frame's delay is its time divided by milliseconds_per_delay
+    // (at least 1), rounded to the nearest and held to 0..65535. The box becomes (0, 0, 0, 0). False, with
+    // the spriteset unchanged and problem (when given) saying why, when the file cannot be read as above or
+    // holds too much; reading stops at the first frame too many, so a file of a million frames costs little.
+    [[nodiscard]] bool import_animation(const std::string& path, FileProvider& provider,
+                                        std::int32_t milliseconds_per_delay, std::string_view name,
+                                        AnimationProblem* problem = nullptr);
 
 private:
     // The direction that the by-name forms use; null when there are no directions.

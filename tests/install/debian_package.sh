@@ -20,7 +20,7 @@ deb=${debs[0]}
 [ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
 depends=$(dpkg-deb --field "$deb" Depends)
 names=$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }')
-for library in libpng16-16 libjpeg62-turbo libgif7 libstdc++6 libc6; do
+for library in libpng16-16 libjpeg62-turbo libgif7 libimagequant0 libstdc++6 libc6; do
   grep -qFx "$library" <<<"$names" || fail "the package does not depend on $library: $depends"
 done
 

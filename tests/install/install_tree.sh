@@ -40,7 +40,7 @@ done < <(find . ! -type d | sed 's|^\./||' | sort)
 for pattern in "${allowed[@]}"; do
   compgen -G "$pattern" >/dev/null || fail "not installed: $pattern"
 done
-for subsystem in files images fonts font_exchange segments tilesets spritesets maps editor_maps; do
+for subsystem in files images fonts font_exchange segments tilesets spritesets maps editor_maps sheet_formats; do
   compgen -G "$INCLUDEDIR/glyphtools/$subsystem/*.h" >/dev/null ||
     fail "no headers in $INCLUDEDIR/glyphtools/$subsystem"
 done

@@ -4,6 +4,7 @@
 // and what is wrong, and answers the exit status: 0 on success, 1 on any failure. A command that fails
 // writes nothing: the library's savers are the only writers, and they run last.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ struct ConvertOptions
     bool embed_tileset = false;              // the editor's map file holds its tileset
     std::optional<std::int32_t> delay_unit;  // milliseconds of the editor's animations per tile delay
     OutlineArguments outline;                // how an outline font is drawn
+    std::optional<std::string> json_form;    // hash or array: the frames of a sprite sheet's JSON
+    std::optional<std::string> pack;         // grid or rows: the cells of a sprite sheet's JSON
+    std::optional<std::int32_t> padding;     // pixels around and between the cells of that sheet
+    std::optional<std::int32_t> delay_ms;    // the milliseconds of one delay of a spriteset
+    bool pad_frames = false;                 // pad a sprite sheet's frames of different sizes
 };
 [[nodiscard]] int run_convert(const ConvertOptions& options);
 
@@ -46,8 +52,14 @@ struct RenderOptions
     std::string input;
     std::string output;
     Companions companions;
-    std::optional<std::int32_t> layer;    // only this layer of a map
-    std::optional<std::int32_t> columns;  // tiles or characters in a row of the sheet
+    std::optional<std::int32_t> layer;     // only this layer of a map
+    std::optional<std::int32_t> columns;   // tiles or characters in a row of the sheet
+    bool animate = false;                  // an animated PNG or GIF instead of a still picture
+    std::optional<std::string> direction;  // the spriteset direction animated
+    std::optional<std::int32_t> delay_ms;  // the milliseconds of one delay unit of an animation
+    std::optional<std::int64_t> from;      // the span of time a map or tileset is animated over
+    std::optional<std::int64_t> to;
+    std::optional<std::int64_t> step;
     std::optional<std::int64_t> time;     // the animation time a map is drawn at
     bool overlay = false;                 // outline a map's segments, areas, entities and start
     std::optional<std::string> viewport;  // "X,Y,W,H": the part of a map to draw, in map pixels

@@ -1,6 +1,7 @@
 // gamedata convert: the conversions of the library, chosen by the format of the input and the name of the
 // output.
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "maps/map.h"
 #include "render.h"
 #include "report.h"
+#include "sheet_formats/sheet_json.h"
 #include "spritesets/spriteset.h"
 #include "tilesets/tileset.h"
 
@@ -23,6 +25,9 @@ namespace {
 // The colour keyed out of a sprite sheet when --transparent is not given: magenta, which sheets commonly
 // use for the purpose.
 constexpr Rgba default_transparent{255, 0, 255, 255};
+// The milliseconds of one delay when --delay-ms is not given: a hundredth of a second, the unit of GIF's
+// frame times, which makes the character files' delay of 10 the common 100 ms of sprite editors.
+constexpr std::int32_t default_delay_ms = 10;
 // The tile size when --tile is not given.
 constexpr std::int32_t default_tile_side = 16;
 
@@ -37,6 +42,9 @@ struct Uses
     bool editor = false;        // --delay-unit: the editor's files read or written
     bool editor_output = false; // --embed-tileset
     bool outline = false;  // the options that draw an outline font
+    bool sheet_json = false;  // --json, --pack and --padding
+    bool delay = false;       // --delay-ms
+    bool pad_frames = false;
 };
 
 std::string article(Model model)
@@ -97,6 +105,11 @@ bool check_options_used(const ConvertOptions& options, FileFormat format, const 
             {"--chars", options.outline.chars.has_value(), uses.outline},
             {"--colour", options.outline.colour.has_value(), uses.outline},
             {"--line-height", options.outline.line_height.has_value(), uses.outline},
+            {"--json", options.json_form.has_value(), uses.sheet_json},
+            {"--pack", options.pack.has_value(), uses.sheet_json},
+            {"--padding", options.padding.has_value(), uses.sheet_json},
+            {"--delay-ms", options.delay_ms.has_value(), uses.delay},
+            {"--pad-frames", options.pad_frames, uses.pad_frames},
             {"--tileset", !options.companions.tileset.empty(), is_foreign_map(format)},
             {"--palette", !options.companions.palette.empty(), format == FileFormat::CharacterFile},
             {"--embed-tileset", options.embed_tileset, uses.editor_output},
@@ -281,12 +294,66 @@ bool spriteset_from_sheet(const ConvertOptions& options, CommandFiles& input, Sp
            fail(options.input, "could not be cut into frames: they do not fit in memory");
 }
 
+// The frames of an animation as one direction. A still picture reads as one frame, which is far more
+// likely a sheet given without its frame size than a spriteset of one frame.
+bool spriteset_from_animation(const ConvertOptions& options, CommandFiles& input, Spriteset& spriteset)
+{
+    Spriteset::AnimationProblem problem = Spriteset::AnimationProblem::None;
+    if (spriteset.import_animation(options.input, input,
+                                   options.delay_ms.value_or(default_delay_ms), "unnamed", &problem))
+        return spriteset.frame_count(0) > 1 ||
+               fail("--frame", "is needed for this conversion: give it as WxH (" + options.input +
+                                   " is a single picture, not an animation)");
+    switch (problem) {
+        case Spriteset::AnimationProblem::TooManyFrames:
+            return fail(options.input, "has more than 65535 frames, more than a spriteset direction holds");
+        case Spriteset::AnimationProblem::TooLarge:
+            return fail(options.input,
+                        "has more distinct frames than a spriteset holds (2^28 pixels in all)");
+        default: break;
+    }
+    return fail(
+        options.input,
+        "not a readable picture or animation: damaged, truncated, a frame outside its canvas, or in no "
+        "format gamedata reads");
+}
+
+// The spriteset as a sprite sheet's JSON with its sheet picture beside it.
+bool write_sheet_json(const ConvertOptions& options, CommandFiles& files, const Spriteset& spriteset)
+{
+    SheetJsonExport sheet;
+    const std::string form = options.json_form.value_or("hash");
+    if (form != "hash" && form != "array") return fail("--json", "'" + form + "' is neither hash nor array");
+    sheet.frames = form == "array" ? SheetFramesForm::Array : SheetFramesForm::Hash;
+    const std::string pack = options.pack.value_or("grid");
+    if (pack != "grid" && pack != "rows") return fail("--pack", "'" + pack + "' is neither grid nor rows");
+    sheet.packing = pack == "rows" ? SheetPacking::Rows : SheetPacking::Grid;
+    sheet.padding = options.padding.value_or(0);
+    if (sheet.padding < 0 || sheet.padding > 65535)
+        return fail("--padding", "must be a number from 0 to 65535");
+    sheet.milliseconds_per_delay = options.delay_ms.value_or(default_delay_ms);
+    // The sheet goes beside the JSON under its name: never over the file being converted.
+    const std::string sheet_path = sheet_path_for(options.output);
+    std::error_code error;
+    if (sheet_path == options.input || std::filesystem::equivalent(sheet_path, options.input, error))
+        return fail(options.output,
+                    "its sheet " + sheet_path + " would replace the input: give the JSON another name");
+    return export_sheet_json(spriteset, options.output, sheet, files) ||
+           fail(options.output, "could not be written with its sheet " + sheet_path +
+                                    ": the sheet would exceed 65535 pixels a side or 2^28 in all, or a "
+                                    "folder is missing or not writable, or the disk is full");
+}
+
 bool convert_to_spriteset(const ConvertOptions& options, CommandFiles& input, FileFormat format, Model in)
 {
     Spriteset spriteset;
-    if (!(in == Model::Picture ? spriteset_from_sheet(options, input, spriteset)
-                               : read_spriteset(options.input, input, format, options.companions, spriteset)))
-        return false;
+    const SheetReading reading{options.delay_ms.value_or(default_delay_ms), options.pad_frames};
+    const bool read = in != Model::Picture
+                          ? read_spriteset(options.input, input, format, options.companions, spriteset, reading)
+                      : options.frame || options.transparent ? spriteset_from_sheet(options, input, spriteset)
+                                                             : spriteset_from_animation(options, input, spriteset);
+    if (!read) return false;
+    if (ends_with_ignoring_case(options.output, ".json")) return write_sheet_json(options, input, spriteset);
     return spriteset.save(options.output, input) || save_failed(options.output, input, spriteset_cannot_hold);
 }
 
@@ -338,13 +405,16 @@ bool convert(const ConvertOptions& options)
             return fail("--format", "'" + *options.format + "' is none of rfn, rts, rss, rmp and png");
         if (*options.format == "fnt")
             return fail("--format", "fnt cannot go to standard output: a .fnt has its pages beside it");
+        if (*options.format == "json")
+            return fail("--format", "json cannot go to standard output: a sprite sheet's JSON has its sheet "
+                                    "beside it");
         if (!writable_standard_output()) return false;
     } else if (options.format) {
         return fail("--format", "has no use when OUT is a file: the ending of its name gives the format");
     } else if (!output_model(options.output, out)) {
         return fail(options.output,
                     "cannot tell the format to write from the name: end it in .rfn, .rts, .rss, "
-                    ".rmp, .png, .fnt, .tmx, .tmj, .tsx or .tsj (or give - and --format)");
+                    ".rmp, .png, .json, .fnt, .tmx, .tmj, .tsx or .tsj (or give - and --format)");
     }
     CommandFiles input;
     if (!input.open_input(options.input)) return false;
@@ -357,7 +427,16 @@ bool convert(const ConvertOptions& options)
     if (options.delay_unit && *options.delay_unit < 1)
         return fail("--delay-unit", "is at least 1 (milliseconds per delay unit)");
     uses.outline = format == FileFormat::OutlineFont;
-    if (!uses_of(options, in, out, uses) || !check_options_used(options, format, uses)) return false;
+    if (!uses_of(options, in, out, uses)) return false;
+    // The sprite sheet's JSON, and the frame times of animations and sheets.
+    const bool to_json = out == Model::Spriteset && ends_with_ignoring_case(options.output, ".json");
+    uses.sheet_json = to_json;
+    uses.pad_frames = out == Model::Spriteset && format == FileFormat::SheetJson;
+    uses.delay = to_json || uses.pad_frames ||
+                 (out == Model::Spriteset && in == Model::Picture && !options.frame && !options.transparent);
+    if (!check_options_used(options, format, uses)) return false;
+    if (options.delay_ms && (*options.delay_ms < 1 || *options.delay_ms > 65535))
+        return fail("--delay-ms", "must be a number of milliseconds from 1 to 65535");
     switch (out) {
         case Model::Font: return convert_to_font(options, input, in);
         case Model::Tileset: return convert_to_tileset(options, input, format, in);

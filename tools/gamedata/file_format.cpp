@@ -32,6 +32,7 @@ FileFormat recognise_format(std::string_view path, std::span<const std::uint8_t>
     if (ends_with_ignoring_case(path, ".tmj")) return FileFormat::Tmj;
     if (ends_with_ignoring_case(path, ".tsx")) return FileFormat::Tsx;
     if (ends_with_ignoring_case(path, ".tsj")) return FileFormat::Tsj;
+    if (ends_with_ignoring_case(path, ".json")) return FileFormat::SheetJson;
     if (bytes.size() >= 6 && u16_at(bytes.data(), 0) == 20 &&
         (u16_at(bytes.data(), 4) == 2 || u16_at(bytes.data(), 4) == 4 || u16_at(bytes.data(), 4) == 6))
         return FileFormat::ColumnTiles;
@@ -53,7 +54,8 @@ Model model_of(FileFormat format)
         case FileFormat::Tsx:
         case FileFormat::Tsj: return Model::Tileset;
         case FileFormat::Rss:
-        case FileFormat::CharacterFile: return Model::Spriteset;
+        case FileFormat::CharacterFile:
+        case FileFormat::SheetJson: return Model::Spriteset;
         case FileFormat::Rmp:
         case FileFormat::ForeignMapLayout4:
         case FileFormat::ForeignMapLayout5:
@@ -82,6 +84,7 @@ const char* format_name(FileFormat format)
         case FileFormat::Tsj: return "tsj";
         case FileFormat::OutlineFont: return "outline-font";
         case FileFormat::FntText: return "fnt";
+        case FileFormat::SheetJson: return "sheet-json";
         case FileFormat::Other: break;
     }
     return "picture";
@@ -105,6 +108,7 @@ const char* format_description(FileFormat format)
         case FileFormat::Tsj: return "editor tileset (.tsj)";
         case FileFormat::OutlineFont: return "outline font (TrueType or OpenType)";
         case FileFormat::FntText: return "bitmap-font descriptor (.fnt)";
+        case FileFormat::SheetJson: return "sprite sheet (.json)";
         case FileFormat::Other: break;
     }
     return "picture";
@@ -129,6 +133,7 @@ bool output_model(std::string_view name, Model& model)
         {".rmp", Model::Map},  {".png", Model::Picture}, {".tmx", Model::Map},
         {".tmj", Model::Map},  {".tsx", Model::Tileset}, {".tsj", Model::Tileset},
         {".fnt", Model::Font},
+        {".json", Model::Spriteset},
     };
     for (const auto& [extension, kind] : extensions) {
         if (ends_with_ignoring_case(name, extension)) {

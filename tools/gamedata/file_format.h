@@ -13,6 +13,7 @@
 // - a name ending in ".vsp" (any letter case): a ".vsp" tileset;
 // - a name ending in ".chr" (any letter case): a foreign character file;
 // - a name ending in ".tmx", ".tmj", ".tsx" or ".tsj" (any letter case): the editor's map and tileset files;
+// - a name ending in ".json" (any letter case): a sprite sheet's JSON;
 // - the 16-bit numbers 20 at offset 0 and 2, 4 or 6 at offset 4: a column-ordered tile file;
 // - first byte 4: a foreign map of layout 4;
 // - the first four bytes of a TrueType or OpenType font or collection: an outline font;
@@ -36,6 +37,7 @@ enum class FileFormat
     Tsj,
     OutlineFont,
     FntText,
+    SheetJson,
     Other,  // no signature of the above: a picture, or nothing gamedata reads
 };
 
@@ -72,6 +74,7 @@ inline constexpr std::size_t format_signature_size = 6;
 [[nodiscard]] const char* model_name(Model model);
 
 // The model a file to be written holds, by its name: ".rfn", ".rts", ".rss", ".rmp" or ".png", the editor's
-// ".tmx", ".tmj" (maps), ".tsx" and ".tsj" (tilesets), and ".fnt" for a font written as a bitmap-font
-// descriptor, any letter case. False for any other name.
+// ".tmx", ".tmj" (maps), ".tsx" and ".tsj" (tilesets), ".fnt" for a font written as a bitmap-font
+// descriptor, and ".json" for a spriteset written as a sprite sheet, any letter case. False for any other
+// name.
 [[nodiscard]] bool output_model(std::string_view name, Model& model);

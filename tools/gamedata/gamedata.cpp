@@ -11,6 +11,7 @@ namespace {
 
 const char* const tileset_help = "the companion tileset of a foreign map (.vsp by its name, else .rts)";
 const char* const palette_help = "the 768-byte palette of a character file";
+const char* const delay_help = "the milliseconds of one delay unit of frames or tiles (10)";
 
 // The options that say how an outline font (TrueType, OpenType) is drawn into a font.
 void add_outline_options(CLI::App* command, OutlineArguments& outline)
@@ -60,8 +61,8 @@ int run_gamedata(int argc, char** argv)
     ConvertOptions convert;
     CLI::App* convert_command = app.add_subcommand(
         "convert",
-        "Convert IN to OUT, whose format its name gives (.rfn, .rts, .rss, .rmp, .png, .tmx, .tmj, .tsx or "
-        ".tsj); - as IN reads standard input, - as OUT writes standard output");
+        "Convert IN to OUT, whose format its name gives (.rfn, .rts, .rss, .rmp, .png, .json, .fnt, .tmx, "
+        ".tmj, .tsx or .tsj); - as IN reads standard input, - as OUT writes standard output");
     convert_command->add_option("IN", convert.input, "the file to read")->required()->type_name("");
     convert_command->add_option("OUT", convert.output, "the file to write")->required()->type_name("");
     convert_command->add_option("--tile", convert.tile, "the tiles a picture is cut into (16x16)")
@@ -86,6 +87,20 @@ int run_gamedata(int argc, char** argv)
         ->add_option("--format", convert.format,
                      "rfn, rts, rss, rmp or png: the format written when OUT is - (standard output)")
         ->type_name("FORMAT");
+    convert_command
+        ->add_option("--json", convert.json_form,
+                     "hash or array: a sprite sheet's frames as an object keyed by name or a list (hash)")
+        ->type_name("FORM");
+    convert_command
+        ->add_option("--pack", convert.pack,
+                     "grid or rows: each image once in a grid, or a row of frames per direction (grid)")
+        ->type_name("PACKING");
+    convert_command
+        ->add_option("--padding", convert.padding, "transparent pixels around the sheet's cells (0)")
+        ->type_name("N");
+    convert_command->add_option("--delay-ms", convert.delay_ms, delay_help)->type_name("N");
+    convert_command->add_flag("--pad-frames", convert.pad_frames,
+                              "pad a sprite sheet's frames of different sizes to the largest");
     add_outline_options(convert_command, convert.outline);
     convert_command->add_option("--tileset", convert.companions.tileset, tileset_help)->type_name("FILE");
     convert_command->add_flag("--embed-tileset", convert.embed_tileset,
@@ -98,15 +113,26 @@ int run_gamedata(int argc, char** argv)
 
     RenderOptions render;
     CLI::App* render_command = app.add_subcommand(
-        "render", "Draw a map, tileset, spriteset or font as the PNG picture OUT (- for standard output)");
+        "render",
+        "Draw a map, tileset, spriteset or font as the PNG picture OUT (- for standard output), or animate it");
     render_command->add_option("IN", render.input, "the file to draw")->required()->type_name("");
-    render_command->add_option("OUT", render.output, "the picture to write, a name ending in .png")
+    render_command->add_option("OUT", render.output, "the picture to write, a name ending in .png (or .gif)")
         ->required()
         ->type_name("");
     render_command->add_option("--layer", render.layer, "draw only layer N of a map (from 0)")
         ->type_name("N");
     render_command->add_option("--columns", render.columns, "tiles or characters in a row of the sheet (16)")
         ->type_name("N");
+    render_command->add_flag("--animate", render.animate,
+                             "write an animation, an animated PNG or a GIF by the name of OUT");
+    render_command
+        ->add_option("--direction", render.direction, "the spriteset direction animated (the first)")
+        ->type_name("NAME");
+    render_command->add_option("--delay-ms", render.delay_ms, delay_help)->type_name("N");
+    render_command->add_option("--from", render.from, "animate a map or tileset from time T (0)")
+        ->type_name("T");
+    render_command->add_option("--to", render.to, "... up to time T, which is not drawn")->type_name("T");
+    render_command->add_option("--step", render.step, "... every T delay units (1)")->type_name("T");
     render_command
         ->add_option("--time", render.time, "draw a map's animated tiles as they show at time T (0)")
         ->type_name("T");

@@ -3,6 +3,7 @@
 // Reading each of the library's models from the files that hold one, and describing a model as JSON, the
 // one account of a file that `gamedata info` prints as text or as JSON.
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -62,9 +63,18 @@ void print_warnings(const std::string& path, const std::vector<std::string>& war
 // .rts, .vsp and column-ordered tile files.
 [[nodiscard]] bool read_tileset(const std::string& path, FileProvider& files, FileFormat format,
                                 Tileset& tileset);
-// .rss and character files; a character file needs companions.palette.
+// How a sprite sheet's JSON is read: the milliseconds of one delay, and whether frames of different sizes
+// are padded to the largest rather than refused.
+struct SheetReading
+{
+    std::int32_t milliseconds_per_delay = 10;
+    bool pad_frames = false;
+};
+
+// .rss and character files, and sprite sheets' JSON; a character file needs companions.palette.
 [[nodiscard]] bool read_spriteset(const std::string& path, FileProvider& files, FileFormat format,
-                                  const Companions& companions, Spriteset& spriteset);
+                                  const Companions& companions, Spriteset& spriteset,
+                                  const SheetReading& sheet = {});
 // .rmp and foreign maps; a foreign map needs companions.tileset, read as a ".vsp" file when its name ends
 // in ".vsp" (any letter case) and as a .rts file otherwise.
 [[nodiscard]] bool read_map(const std::string& path, FileProvider& files, FileFormat format,

@@ -1,4 +1,5 @@
-// gamedata render: a map, tileset, spriteset or font drawn as a PNG picture, by the library's drawing.
+// gamedata render: a map, tileset, spriteset or font drawn as a PNG picture, or animated as an animated PNG
+// or GIF, by the library's drawing.
 
 #include <algorithm>
 #include <string>
@@ -7,10 +8,12 @@
 #include "arguments.h"
 #include "command_files.h"
 #include "commands.h"
+#include "drawing/drawn_animation.h"
 #include "drawing/map_drawing.h"
 #include "drawing/sheets.h"
 #include "files/ascii_case.h"
 #include "fonts/font.h"
+#include "images/animation.h"
 #include "maps/map.h"
 #include "render.h"
 #include "report.h"
@@ -47,11 +50,10 @@ bool save_picture(const RgbaImage& picture, const std::string& path, CommandFile
            save_failed(path, files, "a PNG picture here holds at most 65535 pixels a side and 2^28 in all");
 }
 
-bool render_map_file(const RenderOptions& options, CommandFiles& files, FileFormat format)
+// The layers, overlay and viewport of a map that the options ask for; false, with a message, when they
+// name what the map lacks or a picture too large.
+bool map_view(const RenderOptions& options, const Map& map, MapDrawOptions& drawing, MapViewport& view)
 {
-    Map map;
-    if (!read_map(options.input, files, format, options.companions, map)) return false;
-    MapDrawOptions drawing;
     if (options.layer) {
         const std::int32_t layer = *options.layer;
         if (layer < 0 || layer >= map.get_num_layers())
@@ -59,12 +61,7 @@ bool render_map_file(const RenderOptions& options, CommandFiles& files, FileForm
                                        std::to_string(map.get_num_layers()) + ", numbered from 0");
         drawing.layers.push_back(layer);
     }
-    if (options.time) {
-        if (*options.time < 0) return fail("--time", "must be 0 or more");
-        drawing.time = *options.time;
-    }
     drawing.overlay = options.overlay;
-    MapViewport view;
     if (options.viewport) {
         if (!parse_viewport(*options.viewport, view.x, view.y, view.width, view.height))
             return fail("--viewport", "'" + *options.viewport +
@@ -76,7 +73,20 @@ bool render_map_file(const RenderOptions& options, CommandFiles& files, FileForm
             return false;
         view = MapViewport{0, 0, std::int32_t(whole.width), std::int32_t(whole.height)};
     }
-    if (!check_picture("--viewport", view.width, view.height, "")) return false;
+    return check_picture("--viewport", view.width, view.height, "");
+}
+
+bool render_map_file(const RenderOptions& options, CommandFiles& files, FileFormat format)
+{
+    Map map;
+    if (!read_map(options.input, files, format, options.companions, map)) return false;
+    MapDrawOptions drawing;
+    if (options.time) {
+        if (*options.time < 0) return fail("--time", "must be 0 or more");
+        drawing.time = *options.time;
+    }
+    MapViewport view;
+    if (!map_view(options, map, drawing, view)) return false;
     RgbaImage picture;
     if (!draw_map(map, view, drawing, picture))
         return fail(options.input, "could not be drawn: there is not enough memory for its picture");
@@ -153,13 +163,101 @@ bool render_text(const RenderOptions& options, CommandFiles& files, const Font& 
     return save_picture(picture, options.output, files);
 }
 
+// The milliseconds of one delay when --delay-ms is not given (as convert takes them).
+constexpr std::int32_t default_delay_ms = 10;
+
+// One direction of a spriteset as an animated PNG or GIF.
+bool animate_spriteset_file(const RenderOptions& options, CommandFiles& files, FileFormat format)
+{
+    Spriteset spriteset;
+    if (!read_spriteset(options.input, files, format, options.companions, spriteset)) return false;
+    if (spriteset.direction_count() == 0) return fail(options.input, "has no directions to animate");
+    std::int32_t direction = 0;
+    if (options.direction) {
+        direction = spriteset.find_direction(*options.direction);
+        if (direction < 0) {
+            std::string names;
+            for (std::int32_t d = 0; d < spriteset.direction_count(); ++d)
+                names += (d ? ", '" : "'") + spriteset.get_direction_name(d) + "'";
+            return fail("--direction", "'" + *options.direction + "' names no direction of " + options.input +
+                                           ": it has " + names);
+        }
+    }
+    if (spriteset.frame_count(direction) == 0)
+        return fail(options.input, "direction '" + spriteset.get_direction_name(direction) + "' has no frames");
+    const AnimationFormat animation =
+        ends_with_ignoring_case(options.output, ".gif") ? AnimationFormat::Gif : AnimationFormat::Png;
+    return spriteset.export_animation(options.output, files, direction, animation,
+                                      options.delay_ms.value_or(default_delay_ms)) ||
+           fail(options.output,
+                "could not be written: the frames are larger than a picture can be, or its folder is missing "
+                "or not writable, or the disk is full");
+}
+
+bool save_drawn_animation(const RenderOptions& options, CommandFiles& files, const DrawnAnimation& animation)
+{
+    std::vector<AnimationFrame> frames;
+    for (std::size_t i = 0; i < animation.pictures.size(); ++i)
+        frames.push_back({&animation.pictures[i], animation.milliseconds[i]});
+    const AnimationFormat format =
+        ends_with_ignoring_case(options.output, ".gif") ? AnimationFormat::Gif : AnimationFormat::Png;
+    return save_animation(options.output, files, format, frames) ||
+           fail(options.output, "could not be written: its folder is missing or not writable, or the disk is full");
+}
+
+// A map, or a tileset's sheet, over the span of --from, --to and --step.
+bool animate_drawing(const RenderOptions& options, CommandFiles& files, FileFormat format, Model model)
+{
+    if (!options.to)
+        return fail("--to", "is needed to animate a map or tileset: the end of the span, in the tiles' delay units");
+    const TimeSpan span{options.from.value_or(0), *options.to, options.step.value_or(1)};
+    if (span.from < 0) return fail("--from", "must be 0 or more");
+    if (span.step < 1) return fail("--step", "must be 1 or more");
+    if (span.to <= span.from) return fail("--to", "must be above --from (" + std::to_string(span.from) + ")");
+    if ((span.to - span.from - 1) / span.step >= max_animation_times)
+        return fail("--to", "the span holds more than " + std::to_string(max_animation_times) +
+                                " times: make it shorter or --step larger");
+    const std::int32_t unit = options.delay_ms.value_or(default_delay_ms);
+    DrawnAnimation animation;
+    bool drawn = false;
+    if (model == Model::Map) {
+        Map map;
+        if (!read_map(options.input, files, format, options.companions, map)) return false;
+        MapDrawOptions drawing;
+        MapViewport view;
+        if (!map_view(options, map, drawing, view)) return false;
+        drawn = draw_map_animation(map, view, drawing, span, unit, animation);
+    } else {
+        Tileset tileset;
+        if (!read_tileset(options.input, files, format, tileset)) return false;
+        std::int32_t columns = 0;
+        if (!sheet_columns(options, tileset.get_num_tiles(), tileset.get_tile_width(), tileset.get_tile_height(),
+                           columns))
+            return false;
+        const SheetSize size =
+            sheet_size(tileset.get_num_tiles(), columns, tileset.get_tile_width(), tileset.get_tile_height());
+        if (!check_picture(options.input, size.width, size.height, "")) return false;
+        drawn = draw_tileset_animation(tileset, columns, span, unit, animation);
+    }
+    return (drawn || fail(options.input, "could not be animated: its distinct frames would pass 2^28 pixels in "
+                                         "all, or there is not enough memory for them")) &&
+           save_drawn_animation(options, files, animation);
+}
+
 bool render(const RenderOptions& options)
 {
     if (options.output == "-") {
+        if (options.animate)
+            return fail("-", "render --animate writes animated PNG or GIF: give a name ending in .png or .gif");
         if (!writable_standard_output()) return false;
-    } else if (!ends_with_ignoring_case(options.output, ".png")) {
-        return fail(options.output,
-                    "render writes PNG pictures: give a name ending in .png, or - for standard output");
+    } else if (options.animate ? !ends_with_ignoring_case(options.output, ".png") &&
+                                     !ends_with_ignoring_case(options.output, ".gif")
+                               : !ends_with_ignoring_case(options.output, ".png")) {
+        return fail(options.output, options.animate
+                                        ? "render --animate writes animated PNG or GIF: give a name ending in "
+                                          ".png or .gif"
+                                        : "render writes PNG pictures: give a name ending in .png (or .gif "
+                                          "with --animate), or - for standard output");
     }
     CommandFiles files;
     if (!files.open_input(options.input)) return false;
@@ -185,10 +283,23 @@ bool render(const RenderOptions& options)
                 {"--chars", options.outline.chars.has_value(), format == FileFormat::OutlineFont},
                 {"--colour", options.outline.colour.has_value(), format == FileFormat::OutlineFont},
                 {"--line-height", options.outline.line_height.has_value(), format == FileFormat::OutlineFont},
+                {"--animate", options.animate, model == Model::Spriteset || map || model == Model::Tileset},
+                {"--direction", options.direction.has_value(), options.animate && model == Model::Spriteset},
+                {"--delay-ms", options.delay_ms.has_value(), options.animate},
+                {"--from", options.from.has_value(), options.animate && (map || model == Model::Tileset)},
+                {"--to", options.to.has_value(), options.animate && (map || model == Model::Tileset)},
+                {"--step", options.step.has_value(), options.animate && (map || model == Model::Tileset)},
             },
             "drawing " + options.input + " (" + format_description(format) +
                 (options.text ? ") as a text" : ")")))
         return false;
+    if (options.delay_ms && (*options.delay_ms < 1 || *options.delay_ms > 65535))
+        return fail("--delay-ms", "must be a number of milliseconds from 1 to 65535");
+    if (options.animate) {
+        if (options.time) return fail("--time", "has no use with --animate: give the span with --from, --to and --step");
+        if (model == Model::Spriteset) return animate_spriteset_file(options, files, format);
+        return animate_drawing(options, files, format, model);
+    }
 
     switch (model) {
         case Model::Map: return render_map_file(options, files, format);

@@ -1,12 +1,13 @@
-// Spritesets: reading them from .rss and character files, and describing them.
+// Spritesets: reading them from .rss and character files and sprite sheets' JSON, and describing them.
 
 #include "files/file_provider.h"
 #include "models.h"
 #include "report.h"
+#include "sheet_formats/sheet_json.h"
 #include "spritesets/spriteset.h"
 
 bool read_spriteset(const std::string& path, FileProvider& files, FileFormat format,
-                    const Companions& companions, Spriteset& spriteset)
+                    const Companions& companions, Spriteset& spriteset, const SheetReading& sheet)
 {
     switch (format) {
         case FileFormat::Rss:
@@ -19,6 +20,12 @@ bool read_spriteset(const std::string& path, FileProvider& files, FileFormat for
                 return fail(companions.palette, "cannot be opened");
             return spriteset.import_character(path, companions.palette, files) ||
                    fail(path, "not a readable character file: damaged or truncated");
+        case FileFormat::SheetJson: {
+            std::string problem;
+            return import_sheet_json(spriteset, path, {sheet.milliseconds_per_delay, sheet.pad_frames},
+                                     files, &problem) ||
+                   fail(path, problem);
+        }
         default: break;
     }
     return fail(path, "holds no spriteset");
