@@ -1,0 +1,118 @@
+#pragma once
+
+// What the binding files of the module share: the conversions of colours, texts and paths, the exceptions
+// of failed loads and saves, and the views into a model's memory together with the rule that keeps them
+// valid.
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "images/rgba.h"
+
+namespace py = pybind11;
+
+// One binding function per subsystem, called in this order (later ones use the types of earlier ones).
+void bind_errors(py::module_& module);
+void bind_images(py::module_& module);
+void bind_segments(py::module_& module);
+void bind_fonts(py::module_& module);
+void bind_tilesets(py::module_& module);
+void bind_spritesets(py::module_& module);
+void bind_maps(py::module_& module);
+
+// Texts of the library are byte strings. In Python they are str, decoded as UTF-8 with bytes that are not
+// UTF-8 kept as lone surrogates ("surrogateescape", as os.fsdecode does), so every name comes back to the
+// file byte for byte; bytes are accepted too.
+[[nodiscard]] py::str text_to_python(std::string_view text);
+[[nodiscard]] std::string text_from_python(py::handle text);
+// A str, bytes or os.PathLike as the library's byte string (os.fsencode).
+[[nodiscard]] std::string path_from_python(py::handle path);
+
+// Raises glyphtools.LoadError or glyphtools.SaveError (both OSError) for path: its message is
+// "<path>: <reason>", filename the path as given and strerror the reason. A load that failed because the
+// path cannot be opened for reading gets the reason "cannot be opened" instead of the one given.
+[[noreturn]] void raise_load_error(py::handle path, const std::string& reason);
+[[noreturn]] void raise_save_error(py::handle path, const std::string& reason);
+// The sentence of a failed save of a model named model ("picture", "font", ...).
+[[nodiscard]] std::string save_failure(std::string_view model);
+
+// Views and parts. A NumPy view of a model's pixels or cells, and a Python object for a part of a model (a
+// font's character, a map's layer, ...), refer to the model's own memory and keep the model's Python object
+// alive, so they stay valid after the name of the model is gone. While one exists, an operation that could
+// move or free that memory (a load, a resize, an insert or delete of parts, ...) raises BufferError instead,
+// as a bytearray with exported buffers does.
+//
+// Raises BufferError when a view or a part of the object of model is alive; what names the operation.
+template <typename T>
+void check_unshared(T& model, const char* what);
+void check_unshared_object(py::handle object, const char* what);
+// A writable NumPy array of element type T and the given shape over data, which belongs to owner.
+template <typename T>
+[[nodiscard]] py::array view_of(py::handle owner, T* data, std::initializer_list<py::ssize_t> shape);
+[[nodiscard]] py::array view_of_bytes(py::handle owner, void* data, const py::dtype& type,
+                                      std::vector<py::ssize_t> shape, std::vector<py::ssize_t> strides);
+// The Python object of a part of owner, kept alive with it (a Python index counts from the end when
+// negative; IndexError beyond the count).
+[[nodiscard]] std::int32_t list_index(std::int64_t index, std::int32_t count, const char* what);
+template <typename T>
+[[nodiscard]] py::object part_of(py::handle owner, T& part)
+{
+    return py::cast(&part, py::return_value_policy::reference_internal, owner);
+}
+
+template <typename T>
+void check_unshared(T& model, const char* what)
+{
+    // The object Python already has for this model, if any; a model without one has no views or parts.
+    const py::handle object = py::detail::get_object_handle(&model, py::detail::get_type_info(typeid(T)));
+    if (object) check_unshared_object(object, what);
+}
+
+template <typename T>
+py::array view_of(py::handle owner, T* data, std::initializer_list<py::ssize_t> shape)
+{
+    std::vector<py::ssize_t> extents(shape);
+    std::vector<py::ssize_t> strides(extents.size());
+    py::ssize_t stride = sizeof(T);
+    for (std::size_t i = extents.size(); i-- > 0;) {
+        strides[i] = stride;
+        stride *= extents[i];
+    }
+    return view_of_bytes(owner, data, py::dtype::of<T>(), std::move(extents), std::move(strides));
+}
+
+// Colours: a tuple (red, green, blue, alpha) in Python; a sequence of three values is opaque.
+namespace pybind11::detail {
+template <>
+struct type_caster<Rgba>
+{
+    PYBIND11_TYPE_CASTER(Rgba, const_name("tuple[int, int, int, int]"));
+
+    bool load(handle source, bool)
+    {
+        if (!source || !PySequence_Check(source.ptr()) || PyUnicode_Check(source.ptr()) ||
+            PyBytes_Check(source.ptr()))
+            return false;
+        const auto items = reinterpret_borrow<sequence>(source);
+        if (items.size() != 3 && items.size() != 4) return false;
+        std::uint8_t channels[4] = {0, 0, 0, 255};
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            make_caster<std::uint8_t> channel;
+            if (!channel.load(items[i], true)) return false;
+            channels[i] = cast_op<std::uint8_t>(channel);
+        }
+        value = Rgba{channels[0], channels[1], channels[2], channels[3]};
+        return true;
+    }
+
+    static handle cast(Rgba colour, return_value_policy, handle)
+    {
+        return make_tuple(colour.red, colour.green, colour.blue, colour.alpha).release();
+    }
+};
+}  // namespace pybind11::detail

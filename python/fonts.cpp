@@ -1,0 +1,137 @@
+// Font: character images, the .rfn file and font generation.
+
+#include "binding.h"
+#include "files/stdio_file_provider.h"
+#include "fonts/font.h"
+
+namespace {
+
+constexpr const char* font_unreadable = "not a readable font: damaged, truncated or of an unknown version";
+
+void load_font(Font& font, py::handle path)
+{
+    check_unshared(font, "Font.load");
+    const std::string name = path_from_python(path);
+    bool loaded;
+    {
+        py::gil_scoped_release release;
+        loaded = font.load(name, default_file_provider);
+    }
+    if (!loaded) raise_load_error(path, font_unreadable);
+}
+
+void import_sheet(Font& font, py::handle path, std::int32_t cell_width, std::int32_t cell_height)
+{
+    check_unshared(font, "Font.import_sheet");
+    const std::string name = path_from_python(path);
+    bool imported;
+    {
+        py::gil_scoped_release release;
+        imported = font.import_sheet(name, cell_width, cell_height, default_file_provider);
+    }
+    if (!imported)
+        raise_load_error(path, "not a character sheet of " + std::to_string(cell_width) + "x" +
+                                   std::to_string(cell_height) + " cells: a picture of at least " +
+                                   std::to_string(20 * (std::int64_t(cell_width) + 1)) + "x" +
+                                   std::to_string(5 * (std::int64_t(cell_height) + 1)) + " pixels");
+}
+
+bool fonts_equal(const Font& a, const Font& b)
+{
+    if (a.character_count() != b.character_count()) return false;
+    for (std::int32_t code = 0; code < a.character_count(); ++code)
+        if (!a.character(code).equals(b.character(code))) return false;
+    return true;
+}
+
+}  // namespace
+
+void bind_fonts(py::module_& module)
+{
+    py::class_<Font>(module, "Font",
+                     "A font: an ordered list of character images, the character code being the index "
+                     "(font[code], len(font), iteration). Every image has its own size.")
+        .def(py::init<>(), "An empty font.")
+        .def(py::init<std::int32_t, std::int32_t, std::int32_t>(), py::arg("count"), py::arg("width"),
+             py::arg("height"), "count images of width x height, opaque black.")
+        .def_static(
+            "from_file",
+            [](py::handle path) {
+                Font font;
+                load_font(font, path);
+                return font;
+            },
+            py::arg("path"), "A new font of the .rfn file at path.")
+        .def_static(
+            "from_sheet",
+            [](py::handle path, std::int32_t cell_width, std::int32_t cell_height) {
+                Font font;
+                import_sheet(font, path, cell_width, cell_height);
+                return font;
+            },
+            py::arg("path"), py::arg("cell_width"), py::arg("cell_height"),
+            "A new font of 256 characters cut from a character sheet (see import_sheet).")
+        .def(
+            "resize",
+            [](Font& font, std::int32_t count, std::int32_t width, std::int32_t height) {
+                check_unshared(font, "Font.resize");
+                font.resize(count, width, height);
+            },
+            py::arg("count"), py::arg("width"), py::arg("height"),
+            "Makes the font hold exactly count images, each resized to width x height (top-left kept).")
+        .def_property_readonly("character_count", &Font::character_count)
+        .def("__len__", &Font::character_count)
+        .def(
+            "__getitem__",
+            [](py::object self, std::int64_t code) {
+                Font& font = self.cast<Font&>();
+                return part_of(self, font.character(list_index(code, font.character_count(), "character")));
+            },
+            py::arg("code"), "The image of character code, a part of the font (changes show in the font).")
+        .def("__iter__",
+             [](py::object self) {
+                 Font& font = self.cast<Font&>();
+                 py::list characters;
+                 for (std::int32_t code = 0; code < font.character_count(); ++code)
+                     characters.append(part_of(self, font.character(code)));
+                 return py::iter(characters);
+             })
+        .def("__eq__", &fonts_equal, "Same count and, code by code, equal images (blend modes not compared).")
+        .def("__eq__", [](const Font&, py::handle) { return false; })
+        .def("__repr__",
+             [](const Font& font) {
+                 return "<Font of " + std::to_string(font.character_count()) + " characters>";
+             })
+        .def(
+            "copy", [](const Font& font) { return Font(font); }, "A deep copy.")
+        .def("__copy__", [](const Font& font) { return Font(font); })
+        .def(
+            "__deepcopy__", [](const Font& font, py::handle) { return Font(font); }, py::arg("memo"))
+        .def("load", &load_font, py::arg("path"),
+             "Reads an .rfn file (versions 1 and 2). Raises LoadError, the font unchanged, when it cannot. "
+             "The "
+             "library prints its own line on standard output for a file it cannot open or a wrong header.")
+        .def(
+            "save",
+            [](const Font& font, py::handle path) {
+                const std::string name = path_from_python(path);
+                bool saved;
+                {
+                    py::gil_scoped_release release;
+                    saved = font.save(name, default_file_provider);
+                }
+                if (!saved) raise_save_error(path, save_failure("font"));
+            },
+            py::arg("path"),
+            "Writes version 2 of the .rfn file. Raises SaveError when it cannot; an existing file then "
+            "stays.")
+        .def("import_sheet", &import_sheet, py::arg("path"), py::arg("cell_width"), py::arg("cell_height"),
+             "Cuts codes 32 to 126 out of a character sheet: five rows of twenty cells with one-pixel gaps; "
+             "each character gets one transparent column of spacing, and the font becomes 256 long. Raises "
+             "LoadError, the font unchanged, for a picture that cannot be read or is too small.")
+        .def(
+            "apply_gradient", &Font::apply_gradient, py::call_guard<py::gil_scoped_release>(), py::arg("top"),
+            py::arg("bottom"),
+            "Recolours every character with a vertical gradient over the tallest character's height, keeping "
+            "each pixel's coverage.");
+}
