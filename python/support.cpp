@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <pybind11/eval.h>
+
 #include "binding.h"
 #include "files/file_provider.h"
 #include "files/stdio_file_provider.h"
@@ -21,10 +23,7 @@ struct ViewAnchor
 
 [[noreturn]] void raise_error(PyObject* type, py::handle path, const std::string& reason)
 {
-    const std::string name = path_from_python(path);
-    py::object error = py::reinterpret_borrow<py::object>(type)(text_to_python(name + ": " + reason));
-    error.attr("filename") = path;
-    error.attr("strerror") = reason;
+    py::object error = py::reinterpret_borrow<py::object>(type)(py::none(), reason, path);
     PyErr_SetObject(type, error.ptr());
     throw py::error_already_set();
 }
@@ -110,14 +109,29 @@ std::int32_t list_index(std::int64_t index, std::int32_t count, const char* what
 void bind_errors(py::module_& module)
 {
     py::class_<ViewAnchor>(module, "_ViewAnchor", "The owner of a NumPy view's memory (internal).");
-    load_error = PyErr_NewExceptionWithDoc(
-        "glyphtools.LoadError",
-        "A file could not be read as what was asked: filename is the path as given, strerror the reason.",
-        PyExc_OSError, nullptr);
-    save_error = PyErr_NewExceptionWithDoc(
-        "glyphtools.SaveError",
-        "A file could not be written: filename is the path as given, strerror the reason.", PyExc_OSError,
-        nullptr);
+    // OSError prints "[Errno None] reason: 'path'" once filename is set; these print what gamedata prints
+    // after its name: "path: reason".
+    py::dict scope;
+    scope["__name__"] = "glyphtools";
+    py::exec(R"(
+import os
+
+class LoadError(OSError):
+    """A file could not be read as what was asked: filename is the path as given, strerror the reason."""
+
+    def __str__(self):
+        if self.filename is None:
+            return super().__str__()
+        return f"{os.fsdecode(self.filename)}: {self.strerror}"
+
+class SaveError(OSError):
+    """A file could not be written: filename is the path as given, strerror the reason."""
+
+    __str__ = LoadError.__str__
+)",
+             scope);
+    load_error = scope["LoadError"].ptr();
+    save_error = scope["SaveError"].ptr();
     if (!load_error || !save_error) throw py::error_already_set();
     // The module holds them for as long as the process runs.
     module.add_object("LoadError", py::reinterpret_borrow<py::object>(load_error));
