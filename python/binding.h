@@ -65,6 +65,67 @@ template <typename T>
     return py::cast(&part, py::return_value_policy::reference_internal, owner);
 }
 
+// Reads the file at path into model with read(model, path bytes), the GIL released, after check_unshared;
+// raises LoadError with reason when read answers false.
+template <typename Model, typename Read>
+void read_into(Model& model, const char* what, py::handle path, const std::string& reason, Read read)
+{
+    check_unshared(model, what);
+    const std::string name = path_from_python(path);
+    bool done;
+    {
+        py::gil_scoped_release release;
+        done = read(model, name);
+    }
+    if (!done) raise_load_error(path, reason);
+}
+
+// Writes the file at path with write(path bytes), the GIL released; raises SaveError for a model of that
+// name when write answers false.
+template <typename Write>
+void write_to(py::handle path, std::string_view model, Write write)
+{
+    const std::string name = path_from_python(path);
+    bool done;
+    {
+        py::gil_scoped_release release;
+        done = write(name);
+    }
+    if (!done) raise_save_error(path, save_failure(model));
+}
+
+// A new model read by a function of the kind above: the factories (RgbaImage.from_file, ...).
+template <typename Model, auto read>
+Model read_new(py::handle path)
+{
+    Model model;
+    read(model, path);
+    return model;
+}
+
+// The parts part(i) of owner for i below count, as a tuple.
+template <typename Part>
+py::tuple parts_of(py::handle owner, std::int32_t count, Part part)
+{
+    py::tuple parts(count);
+    for (std::int32_t i = 0; i < count; ++i)
+        parts[std::size_t(i)] = part_of(owner, part(i));
+    return parts;
+}
+
+// copy(), copy.copy and copy.deepcopy, all deep as the library's copies are, and == with anything of
+// another type answering False; after the class's own __eq__.
+template <typename T, typename... Options>
+void def_value_type(py::class_<T, Options...> type)
+{
+    type.def(
+            "copy", [](const T& model) { return T(model); }, "A deep copy.")
+        .def("__copy__", [](const T& model) { return T(model); })
+        .def(
+            "__deepcopy__", [](const T& model, py::handle) { return T(model); }, py::arg("memo"))
+        .def("__eq__", [](const T&, py::handle) { return false; });
+}
+
 template <typename T>
 void check_unshared(T& model, const char* what)
 {

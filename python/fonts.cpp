@@ -10,30 +10,19 @@ constexpr const char* font_unreadable = "not a readable font: damaged, truncated
 
 void load_font(Font& font, py::handle path)
 {
-    check_unshared(font, "Font.load");
-    const std::string name = path_from_python(path);
-    bool loaded;
-    {
-        py::gil_scoped_release release;
-        loaded = font.load(name, default_file_provider);
-    }
-    if (!loaded) raise_load_error(path, font_unreadable);
+    read_into(font, "Font.load", path, font_unreadable,
+              [&](auto& model, const std::string& n) { return model.load(n, default_file_provider); });
 }
 
 void import_sheet(Font& font, py::handle path, std::int32_t cell_width, std::int32_t cell_height)
 {
-    check_unshared(font, "Font.import_sheet");
-    const std::string name = path_from_python(path);
-    bool imported;
-    {
-        py::gil_scoped_release release;
-        imported = font.import_sheet(name, cell_width, cell_height, default_file_provider);
-    }
-    if (!imported)
-        raise_load_error(path, "not a character sheet of " + std::to_string(cell_width) + "x" +
-                                   std::to_string(cell_height) + " cells: a picture of at least " +
-                                   std::to_string(20 * (std::int64_t(cell_width) + 1)) + "x" +
-                                   std::to_string(5 * (std::int64_t(cell_height) + 1)) + " pixels");
+    read_into(font, "Font.import_sheet", path,
+              "not a character sheet of " + std::to_string(cell_width) + "x" + std::to_string(cell_height) +
+                  " cells: a picture of at least " + std::to_string(20 * (std::int64_t(cell_width) + 1)) +
+                  "x" + std::to_string(5 * (std::int64_t(cell_height) + 1)) + " pixels",
+              [&](auto& model, const std::string& n) {
+                  return model.import_sheet(n, cell_width, cell_height, default_file_provider);
+              });
 }
 
 bool fonts_equal(const Font& a, const Font& b)
@@ -48,20 +37,14 @@ bool fonts_equal(const Font& a, const Font& b)
 
 void bind_fonts(py::module_& module)
 {
-    py::class_<Font>(module, "Font",
-                     "A font: an ordered list of character images, the character code being the index "
-                     "(font[code], len(font), iteration). Every image has its own size.")
-        .def(py::init<>(), "An empty font.")
+    py::class_<Font> font_type(module, "Font",
+                               "A font: an ordered list of character images, the character code being the "
+                               "index (font[code], len(font), iteration). Every image has its own size.");
+    font_type.def(py::init<>(), "An empty font.")
         .def(py::init<std::int32_t, std::int32_t, std::int32_t>(), py::arg("count"), py::arg("width"),
              py::arg("height"), "count images of width x height, opaque black.")
-        .def_static(
-            "from_file",
-            [](py::handle path) {
-                Font font;
-                load_font(font, path);
-                return font;
-            },
-            py::arg("path"), "A new font of the .rfn file at path.")
+        .def_static("from_file", &read_new<Font, load_font>, py::arg("path"),
+                    "A new font of the .rfn file at path.")
         .def_static(
             "from_sheet",
             [](py::handle path, std::int32_t cell_width, std::int32_t cell_height) {
@@ -97,30 +80,19 @@ void bind_fonts(py::module_& module)
                  return py::iter(characters);
              })
         .def("__eq__", &fonts_equal, "Same count and, code by code, equal images (blend modes not compared).")
-        .def("__eq__", [](const Font&, py::handle) { return false; })
         .def("__repr__",
              [](const Font& font) {
                  return "<Font of " + std::to_string(font.character_count()) + " characters>";
              })
         .def(
-            "copy", [](const Font& font) { return Font(font); }, "A deep copy.")
-        .def("__copy__", [](const Font& font) { return Font(font); })
-        .def(
-            "__deepcopy__", [](const Font& font, py::handle) { return Font(font); }, py::arg("memo"))
-        .def("load", &load_font, py::arg("path"),
-             "Reads an .rfn file (versions 1 and 2). Raises LoadError, the font unchanged, when it cannot. "
-             "The "
-             "library prints its own line on standard output for a file it cannot open or a wrong header.")
+            "load", &load_font, py::arg("path"),
+            "Reads an .rfn file (versions 1 and 2). Raises LoadError, the font unchanged, when it cannot. "
+            "The library prints its own line on standard output for a file it cannot open or a wrong header.")
         .def(
             "save",
             [](const Font& font, py::handle path) {
-                const std::string name = path_from_python(path);
-                bool saved;
-                {
-                    py::gil_scoped_release release;
-                    saved = font.save(name, default_file_provider);
-                }
-                if (!saved) raise_save_error(path, save_failure("font"));
+                write_to(path, "font",
+                         [&](const std::string& name) { return font.save(name, default_file_provider); });
             },
             py::arg("path"),
             "Writes version 2 of the .rfn file. Raises SaveError when it cannot; an existing file then "
@@ -129,9 +101,9 @@ void bind_fonts(py::module_& module)
              "Cuts codes 32 to 126 out of a character sheet: five rows of twenty cells with one-pixel gaps; "
              "each character gets one transparent column of spacing, and the font becomes 256 long. Raises "
              "LoadError, the font unchanged, for a picture that cannot be read or is too small.")
-        .def(
-            "apply_gradient", &Font::apply_gradient, py::call_guard<py::gil_scoped_release>(), py::arg("top"),
-            py::arg("bottom"),
-            "Recolours every character with a vertical gradient over the tallest character's height, keeping "
-            "each pixel's coverage.");
+        .def("apply_gradient", &Font::apply_gradient, py::call_guard<py::gil_scoped_release>(),
+             py::arg("top"), py::arg("bottom"),
+             "Recolours every character with a vertical gradient over the tallest character's height, "
+             "keeping each pixel's coverage.");
+    def_value_type(font_type);
 }

@@ -150,12 +150,6 @@ class RgbaImage:
         """
         The pixels as a writable (height, width, 4) uint8 NumPy view of the image's own memory, no copy. The view keeps the image alive; while it exists, operations that change the size raise BufferError.
         """
-    def copy(self) -> RgbaImage:
-        """A deep copy."""
-    def __copy__(self) -> RgbaImage:
-        ...
-    def __deepcopy__(self, memo: object) -> RgbaImage:
-        ...
     @overload
     def __eq__(self, other: RgbaImage) -> bool:
         """Same width, height and pixel bytes; the blend mode is not compared."""
@@ -246,6 +240,12 @@ class RgbaImage:
         """Every channel moves by its offset, clamped to 0..255."""
     def apply_gamma(self, red: float, green: float, blue: float, alpha: float) -> None:
         """Replaces each channel through the table of its gamma."""
+    def copy(self) -> RgbaImage:
+        """A deep copy."""
+    def __copy__(self) -> RgbaImage:
+        ...
+    def __deepcopy__(self, memo: object) -> RgbaImage:
+        ...
 
 class Segment:
     """One line segment from (x1, y1) to (x2, y2); both ends may coincide."""
@@ -278,6 +278,12 @@ class Segment:
     def __eq__(self, arg0: object) -> bool:
         ...
     def __iter__(self) -> Iterator[int]: ...
+    def copy(self) -> Segment:
+        """A deep copy."""
+    def __copy__(self) -> Segment:
+        ...
+    def __deepcopy__(self, memo: object) -> Segment:
+        ...
 
 def segments_intersect(a: Segment, b: Segment) -> bool:
     """
@@ -315,6 +321,12 @@ class SegmentSet:
         """Index of the nearest segment, the lowest among equally near ones; -1 for an empty set."""
     def remove_nearest_segment(self, x: int, y: int) -> None:
         """Removes the segment find_nearest_segment names."""
+    def copy(self) -> SegmentSet:
+        """A deep copy."""
+    def __copy__(self) -> SegmentSet:
+        ...
+    def __deepcopy__(self, memo: object) -> SegmentSet:
+        ...
 
 class Font:
     """
@@ -348,12 +360,6 @@ class Font:
     @overload
     def __eq__(self, arg0: object) -> bool:
         ...
-    def copy(self) -> Font:
-        """A deep copy."""
-    def __copy__(self) -> Font:
-        ...
-    def __deepcopy__(self, memo: object) -> Font:
-        ...
     def load(self, path: _Path) -> None:
         """
         Reads an .rfn file (versions 1 and 2). Raises LoadError, the font unchanged, when it cannot. The library prints its own line on standard output for a file it cannot open or a wrong header.
@@ -368,6 +374,12 @@ class Font:
         """
         Recolours every character with a vertical gradient over the tallest character's height, keeping each pixel's coverage.
         """
+    def copy(self) -> Font:
+        """A deep copy."""
+    def __copy__(self) -> Font:
+        ...
+    def __deepcopy__(self, memo: object) -> Font:
+        ...
 
 class Tile:
     """
@@ -464,12 +476,6 @@ class Tileset:
     @overload
     def __eq__(self, arg0: object) -> bool:
         ...
-    def copy(self) -> Tileset:
-        """A deep copy."""
-    def __copy__(self) -> Tileset:
-        ...
-    def __deepcopy__(self, memo: object) -> Tileset:
-        ...
     def load(self, path: _Path) -> None:
         """Reads an .rts file. Raises LoadError, the tileset unchanged, when it cannot."""
     def fits_file(self) -> bool:
@@ -492,6 +498,12 @@ class Tileset:
         """Replaces the tiles with those of a .vsp file."""
     def import_column_tile_file(self, path: _Path) -> None:
         """Replaces the tiles with those of a column-ordered tile file."""
+    def copy(self) -> Tileset:
+        """A deep copy."""
+    def __copy__(self) -> Tileset:
+        ...
+    def __deepcopy__(self, memo: object) -> Tileset:
+        ...
 
 class SpriteFrame:
     """One step of an animation: the image it shows, and for how long."""
@@ -513,6 +525,12 @@ class SpriteFrame:
     @overload
     def __eq__(self, arg0: object) -> bool:
         ...
+    def copy(self) -> SpriteFrame:
+        """A deep copy."""
+    def __copy__(self) -> SpriteFrame:
+        ...
+    def __deepcopy__(self, memo: object) -> SpriteFrame:
+        ...
 
 class SpriteDirection:
     """One animation as a value: a name and its frames (Spriteset.directions)."""
@@ -527,6 +545,12 @@ class SpriteDirection:
         ...
     @overload
     def __eq__(self, arg0: object) -> bool:
+        ...
+    def copy(self) -> SpriteDirection:
+        """A deep copy."""
+    def __copy__(self) -> SpriteDirection:
+        ...
+    def __deepcopy__(self, memo: object) -> SpriteDirection:
         ...
 
 class Spriteset:
@@ -608,12 +632,6 @@ class Spriteset:
     @overload
     def __eq__(self, arg0: object) -> bool:
         ...
-    def copy(self) -> Spriteset:
-        """A deep copy."""
-    def __copy__(self) -> Spriteset:
-        ...
-    def __deepcopy__(self, memo: object) -> Spriteset:
-        ...
     def load(self, path: _Path) -> None:
         """Reads an .rss file (versions 1 to 3). Raises LoadError, the spriteset unchanged, when it cannot."""
     def save(self, path: _Path) -> None:
@@ -630,6 +648,12 @@ class Spriteset:
         """The images in one row on white, saved as PNG."""
     def export_directions_sheet(self, path: _Path) -> None:
         """One row per direction on transparent black, saved as PNG."""
+    def copy(self) -> Spriteset:
+        """A deep copy."""
+    def __copy__(self) -> Spriteset:
+        ...
+    def __deepcopy__(self, memo: object) -> Spriteset:
+        ...
 
 class MapLayer:
     """
@@ -823,6 +847,12 @@ class MapArea:
     @overload
     def __eq__(self, arg0: object) -> bool:
         ...
+    def copy(self) -> MapArea:
+        """A deep copy."""
+    def __copy__(self) -> MapArea:
+        ...
+    def __deepcopy__(self, memo: object) -> MapArea:
+        ...
 
 class Map:
     """
@@ -938,7 +968,7 @@ class Map:
     def __eq__(self, arg0: object) -> bool:
         ...
     def copy(self) -> Map:
-        """A deep copy (entities cloned)."""
+        """A deep copy."""
     def __copy__(self) -> Map:
         ...
     def __deepcopy__(self, memo: object) -> Map:

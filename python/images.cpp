@@ -24,14 +24,8 @@ py::object pixels_of(py::handle owner, RgbaImage& image)
 
 void load_image(RgbaImage& image, py::handle path)
 {
-    check_unshared(image, "RgbaImage.load");
-    const std::string name = path_from_python(path);
-    bool loaded;
-    {
-        py::gil_scoped_release release;
-        loaded = image.load(name, default_file_provider);
-    }
-    if (!loaded) raise_load_error(path, picture_unreadable);
+    read_into(image, "RgbaImage.load", path, picture_unreadable,
+              [](RgbaImage& i, const std::string& name) { return i.load(name, default_file_provider); });
 }
 
 std::string repr_of(const RgbaImage& image)
@@ -52,9 +46,10 @@ void bind_images(py::module_& module)
         .value("RGB_ONLY", BlendMode::RgbOnly, "red, green and blue become those of s; d keeps its alpha")
         .value("ALPHA_ONLY", BlendMode::AlphaOnly, "alpha becomes that of s; d keeps its colour");
 
-    py::class_<ColorMatrix>(module, "ColorMatrix",
-                            "Twelve weights and offsets that recolour red, green and blue from the old ones.")
-        .def(py::init<>())
+    py::class_<ColorMatrix> matrix_type(
+        module, "ColorMatrix",
+        "Twelve weights and offsets that recolour red, green and blue from the old ones.");
+    matrix_type.def(py::init<>())
         .def_readwrite("red_offset", &ColorMatrix::red_offset)
         .def_readwrite("red_from_red", &ColorMatrix::red_from_red)
         .def_readwrite("red_from_green", &ColorMatrix::red_from_green)
@@ -74,24 +69,18 @@ void bind_images(py::module_& module)
 
     using Image = RgbaImage;
     const auto release = py::call_guard<py::gil_scoped_release>();
-    py::class_<Image>(
+    py::class_<Image> image_type(
         module, "RgbaImage",
-        "A rectangle of RGBA pixels, row-major with the top row first, and the blend mode by which "
-        "pixel writes, fills, shapes and blits combine a colour with the pixel already there.")
-        .def(py::init<>(), "0x0, no pixels, BlendMode.BLEND.")
+        "A rectangle of RGBA pixels, row-major with the top row first, and the blend mode by which pixel "
+        "writes, fills, shapes and blits combine a colour with the pixel already there.");
+    image_type.def(py::init<>(), "0x0, no pixels, BlendMode.BLEND.")
         .def(py::init([](std::int32_t width, std::int32_t height, Rgba colour) {
                  return Image(width, height, colour);
              }),
              py::arg("width"), py::arg("height"), py::arg("colour") = opaque_black,
              "width x height pixels of colour (opaque black by default); negative sides count as 0.")
-        .def_static(
-            "from_file",
-            [](py::handle path) {
-                Image image;
-                load_image(image, path);
-                return image;
-            },
-            py::arg("path"), "A new image of the picture file at path (any format the codec reads).")
+        .def_static("from_file", &read_new<Image, load_image>, py::arg("path"),
+                    "A new image of the picture file at path (any format the codec reads).")
         .def_static(
             "from_array",
             [](py::array_t<std::uint8_t, py::array::c_style | py::array::forcecast> array) {
@@ -127,8 +116,7 @@ void bind_images(py::module_& module)
                                         pixels_of(self, image), "raw", "RGBA", 0, 1);
             },
             "A Pillow image over this image's pixels, without a copy: it shows later changes of the pixels, "
-            "and "
-            "Pillow copies them before it changes them itself (Pillow marks such an image read-only).")
+            "and Pillow copies them before it changes them itself (Pillow marks such an image read-only).")
         .def_property_readonly("width", &Image::width)
         .def_property_readonly("height", &Image::height)
         .def_property_readonly(
@@ -140,18 +128,11 @@ void bind_images(py::module_& module)
         .def_property_readonly(
             "pixels", [](py::object self) { return pixels_of(self, self.cast<Image&>()); },
             "The pixels as a writable (height, width, 4) uint8 NumPy view of the image's own memory, no "
-            "copy. "
-            "The view keeps the image alive; while it exists, operations that change the size raise "
+            "copy. The view keeps the image alive; while it exists, operations that change the size raise "
             "BufferError.")
-        .def(
-            "copy", [](const Image& image) { return Image(image); }, "A deep copy.")
-        .def("__copy__", [](const Image& image) { return Image(image); })
-        .def(
-            "__deepcopy__", [](const Image& image, py::handle) { return Image(image); }, py::arg("memo"))
         .def(
             "__eq__", [](const Image& a, const Image& b) { return a.equals(b); }, py::arg("other"),
             "Same width, height and pixel bytes; the blend mode is not compared.")
-        .def("__eq__", [](const Image&, py::handle) { return false; })
         .def("__repr__", &repr_of)
         .def(
             "create",
@@ -171,22 +152,15 @@ void bind_images(py::module_& module)
             },
             py::arg("width"), py::arg("height"),
             "Changes the size keeping the top-left content; new area is opaque black. Nothing changes for an "
-            "area "
-            "of 0 or less.")
+            "area of 0 or less.")
         .def("load", &load_image, py::arg("path"),
              "Replaces size and pixels with the picture at path and keeps the blend mode. Raises LoadError, "
-             "the "
-             "image unchanged, when the file cannot be read as a picture.")
+             "the image unchanged, when the file cannot be read as a picture.")
         .def(
             "save",
             [](const Image& image, py::handle path) {
-                const std::string name = path_from_python(path);
-                bool saved;
-                {
-                    py::gil_scoped_release release;
-                    saved = image.save(name, default_file_provider);
-                }
-                if (!saved) raise_save_error(path, save_failure("picture"));
+                write_to(path, "picture",
+                         [&](const std::string& name) { return image.save(name, default_file_provider); });
             },
             py::arg("path"),
             "Writes the image as PNG. Raises SaveError when it cannot be written (an image without pixels "
@@ -205,8 +179,7 @@ void bind_images(py::module_& module)
              py::arg("y2"), py::arg("colour"), py::arg("clip_left") = 0, py::arg("clip_top") = 0,
              py::arg("clip_right") = -1, py::arg("clip_bottom") = -1,
              "Fills the rectangle between the corner pixels (x1, y1) and (x2, y2) with the shape writer, "
-             "within "
-             "the clip (left and top inclusive, right and bottom exclusive, -1 for the image's side).")
+             "within the clip (left and top inclusive, right and bottom exclusive, -1 for the image's side).")
         .def("blit", py::overload_cast<const Image&, std::int32_t, std::int32_t>(&Image::blit), release,
              py::arg("source"), py::arg("x"), py::arg("y"),
              "Draws source unscaled with its top-left pixel at (x, y) with the blit writer, clipped.")
@@ -239,8 +212,7 @@ void bind_images(py::module_& module)
             },
             py::arg("angle"), py::arg("expand") = false,
             "Turns the picture by angle radians about its centre (nearest pixel); with expand the size grows "
-            "to "
-            "hold the turned picture.")
+            "to hold the turned picture.")
         .def(
             "rescale",
             [](Image& image, std::int32_t width, std::int32_t height) {
@@ -355,4 +327,5 @@ void bind_images(py::module_& module)
             },
             release, py::arg("red"), py::arg("green"), py::arg("blue"), py::arg("alpha"),
             "Replaces each channel through the table of its gamma.");
+    def_value_type(image_type);
 }

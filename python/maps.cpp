@@ -77,23 +77,10 @@ MapLayer layer_of_array(py::array_t<std::int32_t, py::array::c_style | py::array
                     std::vector<std::int32_t>(first, first + cells.size()));
 }
 
-template <typename Read>
-void read_map(Map& map, const char* what, py::handle path, const std::string& reason, Read read)
-{
-    check_unshared(map, what);
-    bool read_ok;
-    {
-        py::gil_scoped_release release;
-        read_ok = read(map);
-    }
-    if (!read_ok) raise_load_error(path, reason);
-}
-
 void load_rmp(Map& map, py::handle path)
 {
-    const std::string name = path_from_python(path);
-    read_map(map, "Map.load", path, rmp_unreadable,
-             [&](Map& m) { return m.load(name, default_file_provider); });
+    read_into(map, "Map.load", path, rmp_unreadable,
+              [](Map& m, const std::string& name) { return m.load(name, default_file_provider); });
 }
 
 void import_foreign(Map& map, py::handle map_path, py::handle tileset_path)
@@ -157,10 +144,9 @@ std::int32_t insert_position(std::int64_t index, std::int32_t count)
 
 void bind_maps(py::module_& module)
 {
-    py::class_<MapLayer> layer(
-        module, "MapLayer",
-        "One layer of a map: a named width x height grid of tile indices, display flags and "
-        "factors (stored only), and blocking segments.");
+    py::class_<MapLayer> layer(module, "MapLayer",
+                               "One layer of a map: a named width x height grid of tile indices, display "
+                               "flags and factors (stored only), and blocking segments.");
     layer
         .def(py::init<std::int32_t, std::int32_t>(), py::arg("width") = 0, py::arg("height") = 0,
              "A width x height grid of zeros; flag_a true, flag_b and flag_c false, factors 1, rates 0.")
@@ -168,11 +154,10 @@ void bind_maps(py::module_& module)
                     "A new layer holding a copy of a (height, width) array of cells.")
         .def_property_readonly("width", &MapLayer::get_width)
         .def_property_readonly("height", &MapLayer::get_height)
-        .def_property_readonly(
-            "cells", &cells_of,
-            "The cells as a writable (height, width) int32 NumPy view of the layer's own memory, "
-            "no copy; cells[y, x] is cell (x, y). The view keeps the layer alive; while it "
-            "exists, resize raises BufferError.")
+        .def_property_readonly("cells", &cells_of,
+                               "The cells as a writable (height, width) int32 NumPy view of the layer's own "
+                               "memory, no copy; cells[y, x] is cell (x, y). The view keeps the layer alive; "
+                               "while it exists, resize raises BufferError.")
         .def(
             "get_tile",
             [](const MapLayer& l, std::int32_t x, std::int32_t y) {
@@ -213,16 +198,11 @@ void bind_maps(py::module_& module)
             "segments", [](py::object self) { return part_of(self, self.cast<MapLayer&>().get_segments()); },
             "The layer's SegmentSet, a part of the layer.")
         .def("__eq__", [](const MapLayer& a, const MapLayer& b) { return a == b; })
-        .def("__eq__", [](const MapLayer&, py::handle) { return false; })
-        .def(
-            "copy", [](const MapLayer& l) { return MapLayer(l); }, "A deep copy.")
-        .def("__copy__", [](const MapLayer& l) { return MapLayer(l); })
-        .def(
-            "__deepcopy__", [](const MapLayer& l, py::handle) { return MapLayer(l); }, py::arg("memo"))
         .def("__repr__", [](const MapLayer& l) {
             return "<MapLayer " + std::string(py::repr(text_to_python(l.get_name()))) + " " +
                    std::to_string(l.get_width()) + "x" + std::to_string(l.get_height()) + ">";
         });
+    def_value_type(layer);
     text_property(layer, "name", &MapLayer::get_name, &MapLayer::set_name);
 
     py::class_<MapEntity>(
@@ -245,8 +225,7 @@ void bind_maps(py::module_& module)
 
     py::class_<KindTwoEntity, MapEntity> two(
         module, "KindTwoEntity",
-        "An entity of kind 2 with seven free texts: a first, a second and "
-        "five extra ones (extra_texts).");
+        "An entity of kind 2 with seven free texts: a first, a second and five extra ones (extra_texts).");
     two.def(py::init([](std::int32_t x, std::int32_t y, std::int32_t layer) {
                 auto entity = std::make_unique<KindTwoEntity>();
                 entity->set_x(x);
@@ -285,10 +264,9 @@ void bind_maps(py::module_& module)
               py::arg("x") = 0, py::arg("y") = 0, py::arg("layer") = 0);
     text_property(three, "text", &KindThreeEntity::get_text, &KindThreeEntity::set_text);
 
-    py::class_<MapArea> area(
-        module, "MapArea",
-        "A rectangle of a map in pixels, both ends inclusive, on one layer, with a number and a "
-        "text (stored only).");
+    py::class_<MapArea> area(module, "MapArea",
+                             "A rectangle of a map in pixels, both ends inclusive, on one layer, with a "
+                             "number and a text (stored only).");
     area.def(py::init([](std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                          std::int32_t layer,
                          std::int32_t number) { return MapArea{x1, y1, x2, y2, layer, number, {}}; }),
@@ -304,28 +282,21 @@ void bind_maps(py::module_& module)
             "text", [](const MapArea& a) { return text_to_python(a.text); },
             [](MapArea& a, py::handle text) { a.text = text_from_python(text); })
         .def("__eq__", [](const MapArea& a, const MapArea& b) { return a == b; })
-        .def("__eq__", [](const MapArea&, py::handle) { return false; })
         .def("__repr__", [](const MapArea& a) {
             return "<MapArea " + std::to_string(a.x1) + ", " + std::to_string(a.y1) + " - " +
                    std::to_string(a.x2) + ", " + std::to_string(a.y2) + " on layer " +
                    std::to_string(a.layer) + ">";
         });
+    def_value_type(area);
 
-    py::class_<Map> map(
-        module, "Map",
-        "A tile map: a stack of layers whose cells name tiles of the map's own tileset, entities, "
-        "areas, a start position and free texts. Positions are in map pixels.");
+    py::class_<Map> map(module, "Map",
+                        "A tile map: a stack of layers whose cells name tiles of the map's own tileset, "
+                        "entities, areas, a start position and free texts. Positions are in map pixels.");
     map.def(py::init<std::int32_t, std::int32_t, std::int32_t>(), py::arg("width") = 0, py::arg("height") = 0,
             py::arg("layer_count") = 0,
             "layer_count layers of width x height zero cells, a 16 x 16 tileset, no tiles.")
-        .def_static(
-            "from_file",
-            [](py::handle path) {
-                Map m;
-                load_rmp(m, path);
-                return m;
-            },
-            py::arg("path"), "A new map of the .rmp file at path.")
+        .def_static("from_file", &read_new<Map, load_rmp>, py::arg("path"),
+                    "A new map of the .rmp file at path.")
         .def_static(
             "from_foreign_map",
             [](py::handle map_path, py::handle tileset_path) {
@@ -370,8 +341,7 @@ void bind_maps(py::module_& module)
             },
             py::arg("candidates") = py::none(),
             "Removes the tiles no cell uses (among candidates when given), except animated ones that go on, "
-            "and "
-            "renumbers cells and next tiles.")
+            "and renumbers cells and next tiles.")
         .def("validate_tiles", &Map::validate_tiles, py::call_guard<py::gil_scoped_release>(),
              "Every cell at or above the number of tiles becomes 0.")
         .def(
@@ -396,18 +366,12 @@ void bind_maps(py::module_& module)
         .def(
             "save",
             [](Map& m, py::handle path) {
-                const std::string name = path_from_python(path);
-                bool saved;
-                {
-                    py::gil_scoped_release release;
-                    saved = m.save(name, default_file_provider);
-                }
-                if (!saved) raise_save_error(path, save_failure("map"));
+                write_to(path, "map",
+                         [&](const std::string& name) { return m.save(name, default_file_provider); });
             },
             py::arg("path"),
             "Writes the .rmp file with the tileset inside (clearing flag_b of the start layer). Raises "
-            "SaveError "
-            "when it cannot; an existing file then stays.")
+            "SaveError when it cannot; an existing file then stays.")
         .def("import_foreign_map", &import_foreign, py::arg("map_path"), py::arg("tileset_path"),
              "Replaces the map with a foreign map file and its companion tileset.")
         .def_property("start_x", &Map::get_start_x, &Map::set_start_x)
@@ -437,10 +401,8 @@ void bind_maps(py::module_& module)
             "layers",
             [](py::object self) {
                 Map& m = self.cast<Map&>();
-                py::list layers;
-                for (std::int32_t i = 0; i < m.get_num_layers(); ++i)
-                    layers.append(part_of(self, m.get_layer(i)));
-                return py::tuple(layers);
+                return parts_of(
+                    self, m.get_num_layers(), [&](std::int32_t i) -> auto& { return m.get_layer(i); });
             },
             "The layers, bottom first, as parts of the map.")
         .def(
@@ -495,10 +457,8 @@ void bind_maps(py::module_& module)
             "entities",
             [](py::object self) {
                 Map& m = self.cast<Map&>();
-                py::list entities;
-                for (std::int32_t i = 0; i < m.get_num_entities(); ++i)
-                    entities.append(part_of(self, m.get_entity(i)));
-                return py::tuple(entities);
+                return parts_of(
+                    self, m.get_num_entities(), [&](std::int32_t i) -> auto& { return m.get_entity(i); });
             },
             "The entities, as parts of the map (KindTwoEntity or KindThreeEntity).")
         .def(
@@ -521,10 +481,8 @@ void bind_maps(py::module_& module)
             "areas",
             [](py::object self) {
                 Map& m = self.cast<Map&>();
-                py::list areas;
-                for (std::int32_t i = 0; i < m.get_num_areas(); ++i)
-                    areas.append(part_of(self, m.get_area(i)));
-                return py::tuple(areas);
+                return parts_of(
+                    self, m.get_num_areas(), [&](std::int32_t i) -> auto& { return m.get_area(i); });
             },
             "The areas, as parts of the map.")
         .def(
@@ -553,17 +511,12 @@ void bind_maps(py::module_& module)
             py::arg("index"), py::arg("x1"), py::arg("y1"), py::arg("x2"), py::arg("y2"),
             "Stores the rectangle with ordered corners.")
         .def("__eq__", &maps_equal, "Every field, layer, entity, area and the tileset equal.")
-        .def("__eq__", [](const Map&, py::handle) { return false; })
-        .def(
-            "copy", [](const Map& m) { return Map(m); }, "A deep copy (entities cloned).")
-        .def("__copy__", [](const Map& m) { return Map(m); })
-        .def(
-            "__deepcopy__", [](const Map& m, py::handle) { return Map(m); }, py::arg("memo"))
         .def("__repr__", [](const Map& m) {
             return "<Map of " + std::to_string(m.get_num_layers()) + " layers, " +
                    std::to_string(m.get_tileset().get_num_tiles()) + " tiles, " +
                    std::to_string(m.get_num_entities()) + " entities>";
         });
+    def_value_type(map);
     text_property(map, "first_text", &Map::get_first_text, &Map::set_first_text);
     text_property(map, "second_text", &Map::get_second_text, &Map::set_second_text);
     text_property(map, "third_text", &Map::get_third_text, &Map::set_third_text);

@@ -14,8 +14,9 @@ std::int32_t segment_index(const SegmentSet& set, std::int64_t index)
 
 void bind_segments(py::module_& module)
 {
-    py::class_<Segment>(module, "Segment",
-                        "One line segment from (x1, y1) to (x2, y2); both ends may coincide.")
+    py::class_<Segment> segment_type(module, "Segment",
+                                     "One line segment from (x1, y1) to (x2, y2); both ends may coincide.");
+    segment_type
         .def(py::init([](std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
                  return Segment{x1, y1, x2, y2};
              }),
@@ -25,21 +26,22 @@ void bind_segments(py::module_& module)
         .def_readwrite("x2", &Segment::x2)
         .def_readwrite("y2", &Segment::y2)
         .def("__eq__", [](const Segment& a, const Segment& b) { return a == b; })
-        .def("__eq__", [](const Segment&, py::handle) { return false; })
         .def("__iter__", [](const Segment& s) { return py::iter(py::make_tuple(s.x1, s.y1, s.x2, s.y2)); })
         .def("__repr__", [](const Segment& s) {
             return "Segment(" + std::to_string(s.x1) + ", " + std::to_string(s.y1) + ", " +
                    std::to_string(s.x2) + ", " + std::to_string(s.y2) + ")";
         });
+    def_value_type(segment_type);
 
     module.def("segments_intersect", &segments_intersect, py::arg("a"), py::arg("b"),
                "Whether the query segment a meets the stored segment b, end points included (not symmetric "
                "when both lie on one line: only b's ends are tested against a's extent).");
 
-    py::class_<SegmentSet>(module, "SegmentSet",
-                           "Blocking segments in the order they were added, with intersection, rectangle and "
-                           "nearest-segment queries. len() and iteration give the segments.")
-        .def(py::init<>())
+    py::class_<SegmentSet> set_type(
+        module, "SegmentSet",
+        "Blocking segments in the order they were added, with intersection, rectangle and nearest-segment "
+        "queries. len() and iteration give the segments.");
+    set_type.def(py::init<>())
         .def("add_segment", &SegmentSet::add_segment, py::arg("x1"), py::arg("y1"), py::arg("x2"),
              py::arg("y2"), "Appends the segment at the end.")
         .def(
@@ -61,7 +63,6 @@ void bind_segments(py::module_& module)
                  return py::iter(segments);
              })
         .def("__eq__", [](const SegmentSet& a, const SegmentSet& b) { return a == b; })
-        .def("__eq__", [](const SegmentSet&, py::handle) { return false; })
         .def("__repr__",
              [](const SegmentSet& set) {
                  return "<SegmentSet of " + std::to_string(set.segment_count()) + " segments>";
@@ -82,4 +83,5 @@ void bind_segments(py::module_& module)
              "Index of the nearest segment, the lowest among equally near ones; -1 for an empty set.")
         .def("remove_nearest_segment", &SegmentSet::remove_nearest_segment, py::arg("x"), py::arg("y"),
              "Removes the segment find_nearest_segment names.");
+    def_value_type(set_type);
 }

@@ -62,14 +62,8 @@ std::int32_t insert_position(std::int64_t index, std::int32_t count)
 
 void load_rss(Spriteset& spriteset, py::handle path)
 {
-    check_unshared(spriteset, "Spriteset.load");
-    const std::string name = path_from_python(path);
-    bool loaded;
-    {
-        py::gil_scoped_release release;
-        loaded = spriteset.load(name, default_file_provider);
-    }
-    if (!loaded) raise_load_error(path, rss_unreadable);
+    read_into(spriteset, "Spriteset.load", path, rss_unreadable,
+              [&](auto& model, const std::string& n) { return model.load(n, default_file_provider); });
 }
 
 void import_character(Spriteset& spriteset, py::handle character, py::handle palette)
@@ -91,17 +85,12 @@ void import_character(Spriteset& spriteset, py::handle character, py::handle pal
 void import_sheet(Spriteset& spriteset, py::handle path, std::int32_t frame_width, std::int32_t frame_height,
                   Rgba transparent)
 {
-    check_unshared(spriteset, "Spriteset.import_from_image");
-    const std::string name = path_from_python(path);
-    bool imported;
-    {
-        py::gil_scoped_release release;
-        imported = spriteset.import_from_image(name, frame_width, frame_height, transparent);
-    }
-    if (!imported)
-        raise_load_error(path, "not a picture whose sides are multiples of a frame of " +
-                                   std::to_string(frame_width) + "x" + std::to_string(frame_height) +
-                                   ", or it cannot be read");
+    read_into(spriteset, "Spriteset.import_from_image", path,
+              "not a picture whose sides are multiples of a frame of " + std::to_string(frame_width) + "x" +
+                  std::to_string(frame_height) + ", or it cannot be read",
+              [&](auto& model, const std::string& n) {
+                  return model.import_from_image(n, frame_width, frame_height, transparent);
+              });
 }
 
 template <typename Export>
@@ -120,8 +109,9 @@ void export_sheet(const Spriteset& spriteset, py::handle path, Export export_she
 
 void bind_spritesets(py::module_& module)
 {
-    py::class_<SpriteFrame>(module, "SpriteFrame",
-                            "One step of an animation: the image it shows, and for how long.")
+    py::class_<SpriteFrame> frame_type(module, "SpriteFrame",
+                                       "One step of an animation: the image it shows, and for how long.");
+    frame_type
         .def(py::init([](std::int32_t image_index, std::int32_t delay) {
                  return SpriteFrame{image_index, delay};
              }),
@@ -130,36 +120,31 @@ void bind_spritesets(py::module_& module)
                        "Index into the spriteset's images, unchecked.")
         .def_readwrite("delay", &SpriteFrame::delay)
         .def("__eq__", [](const SpriteFrame& a, const SpriteFrame& b) { return a == b; })
-        .def("__eq__", [](const SpriteFrame&, py::handle) { return false; })
         .def("__repr__", [](const SpriteFrame& f) {
             return "SpriteFrame(" + std::to_string(f.image_index) + ", " + std::to_string(f.delay) + ")";
         });
+    def_value_type(frame_type);
 
-    py::class_<SpriteDirection>(module, "SpriteDirection",
-                                "One animation as a value: a name and its frames (Spriteset.directions).")
+    py::class_<SpriteDirection> direction_type(
+        module, "SpriteDirection", "One animation as a value: a name and its frames (Spriteset.directions).");
+    direction_type
         .def_property_readonly("name", [](const SpriteDirection& d) { return text_to_python(d.name); })
         .def_readonly("frames", &SpriteDirection::frames)
         .def("__eq__", [](const SpriteDirection& a, const SpriteDirection& b) { return a == b; })
-        .def("__eq__", [](const SpriteDirection&, py::handle) { return false; })
         .def("__repr__", [](const SpriteDirection& d) {
             return "<SpriteDirection " + std::string(py::repr(text_to_python(d.name))) + " of " +
                    std::to_string(d.frames.size()) + " frames>";
         });
+    def_value_type(direction_type);
 
     using Set = Spriteset;
-    py::class_<Set>(
+    py::class_<Set> spriteset_type(
         module, "Spriteset",
-        "A pool of frame images of one size, named directions whose frames name images of the pool by "
-        "index, and a box in frame coordinates (stored only).")
-        .def(py::init<>(), "Frame size 0x0, nothing else.")
-        .def_static(
-            "from_file",
-            [](py::handle path) {
-                Set spriteset;
-                load_rss(spriteset, path);
-                return spriteset;
-            },
-            py::arg("path"), "A new spriteset of the .rss file at path.")
+        "A pool of frame images of one size, named directions whose frames name images of the pool by index, "
+        "and a box in frame coordinates (stored only).");
+    spriteset_type.def(py::init<>(), "Frame size 0x0, nothing else.")
+        .def_static("from_file", &read_new<Set, load_rss>, py::arg("path"),
+                    "A new spriteset of the .rss file at path.")
         .def_static(
             "from_character",
             [](py::handle character, py::handle palette) {
@@ -214,10 +199,8 @@ void bind_spritesets(py::module_& module)
             "images",
             [](py::object self) {
                 Set& s = self.cast<Set&>();
-                py::list images;
-                for (std::int32_t i = 0; i < s.image_count(); ++i)
-                    images.append(part_of(self, s.get_image(i)));
-                return py::tuple(images);
+                return parts_of(
+                    self, s.image_count(), [&](std::int32_t i) -> auto& { return s.get_image(i); });
             },
             "The frame images, parts of the spriteset.")
         .def(
@@ -313,12 +296,6 @@ void bind_spritesets(py::module_& module)
             "The compass number of a direction name: north 0 ... northwest 7, 8 for another.")
         .def("__eq__", &spritesets_equal,
              "Same frame size, box, images and directions (blend modes not compared).")
-        .def("__eq__", [](const Set&, py::handle) { return false; })
-        .def(
-            "copy", [](const Set& s) { return Set(s); }, "A deep copy.")
-        .def("__copy__", [](const Set& s) { return Set(s); })
-        .def(
-            "__deepcopy__", [](const Set& s, py::handle) { return Set(s); }, py::arg("memo"))
         .def("__repr__",
              [](const Set& s) {
                  return "<Spriteset " + std::to_string(s.get_frame_width()) + "x" +
@@ -331,13 +308,8 @@ void bind_spritesets(py::module_& module)
         .def(
             "save",
             [](const Set& s, py::handle path) {
-                const std::string name = path_from_python(path);
-                bool saved;
-                {
-                    py::gil_scoped_release release;
-                    saved = s.save(name, default_file_provider);
-                }
-                if (!saved) raise_save_error(path, save_failure("spriteset"));
+                write_to(path, "spriteset",
+                         [&](const std::string& name) { return s.save(name, default_file_provider); });
             },
             py::arg("path"), "Writes version 3 of the .rss file. Raises SaveError when it cannot.")
         .def("import_character", &import_character, py::arg("character_path"), py::arg("palette_path"),
@@ -358,4 +330,5 @@ void bind_spritesets(py::module_& module)
             "export_directions_sheet",
             [](const Set& s, py::handle path) { export_sheet(s, path, &Set::export_directions_sheet); },
             py::arg("path"), "One row per direction on transparent black, saved as PNG.");
+    def_value_type(spriteset_type);
 }

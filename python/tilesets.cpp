@@ -29,39 +29,24 @@ bool tilesets_equal(const Tileset& a, const Tileset& b)
     return true;
 }
 
-// A read of a file into the tileset by member, with the GIL released and the reason of its failure.
-template <typename Read>
-void read_tileset(Tileset& tileset, py::handle path, const char* what, const std::string& reason, Read read)
-{
-    check_unshared(tileset, what);
-    const std::string name = path_from_python(path);
-    bool read_ok;
-    {
-        py::gil_scoped_release release;
-        read_ok = read(tileset, name);
-    }
-    if (!read_ok) raise_load_error(path, reason);
-}
-
 void load_rts(Tileset& tileset, py::handle path)
 {
-    read_tileset(tileset, path, "Tileset.load", rts_unreadable,
-                 [](Tileset& t, const std::string& name) { return t.load(name, default_file_provider); });
+    read_into(tileset, "Tileset.load", path, rts_unreadable,
+              [](Tileset& t, const std::string& name) { return t.load(name, default_file_provider); });
 }
 
 void import_vsp(Tileset& tileset, py::handle path)
 {
-    read_tileset(
-        tileset, path, "Tileset.import_vsp", vsp_unreadable,
-        [](Tileset& t, const std::string& name) { return t.import_vsp(name, default_file_provider); });
+    read_into(tileset, "Tileset.import_vsp", path, vsp_unreadable,
+              [](Tileset& t, const std::string& name) { return t.import_vsp(name, default_file_provider); });
 }
 
 void import_column_tiles(Tileset& tileset, py::handle path)
 {
-    read_tileset(tileset, path, "Tileset.import_column_tile_file", column_unreadable,
-                 [](Tileset& t, const std::string& name) {
-                     return t.import_column_tile_file(name, default_file_provider);
-                 });
+    read_into(tileset, "Tileset.import_column_tile_file", path, column_unreadable,
+              [](Tileset& t, const std::string& name) {
+                  return t.import_column_tile_file(name, default_file_provider);
+              });
 }
 
 void build_from_image(Tileset& tileset, const RgbaImage& picture, std::int32_t tile_width,
@@ -95,10 +80,10 @@ std::int32_t insert_position(std::int64_t index, std::int32_t count)
 
 void bind_tilesets(py::module_& module)
 {
-    py::class_<Tile>(
-        module, "Tile",
-        "One tile: its picture, its animation fields (stored, never interpreted), a free name and "
-        "its blocking segments in the tile's pixel coordinates.")
+    py::class_<Tile> tile_type(module, "Tile",
+                               "One tile: its picture, its animation fields (stored, never interpreted), a "
+                               "free name and its blocking segments in the tile's pixel coordinates.");
+    tile_type
         .def(py::init<std::int32_t, std::int32_t>(), py::arg("width") = 16, py::arg("height") = 16,
              "An opaque black picture, not animated, next tile 0, delay 0, no name, no segments.")
         .def_property_readonly(
@@ -116,30 +101,18 @@ void bind_tilesets(py::module_& module)
             "segments", [](py::object self) { return part_of(self, self.cast<Tile&>().get_segments()); },
             "The tile's SegmentSet, a part of the tile.")
         .def("__eq__", &tiles_equal)
-        .def("__eq__", [](const Tile&, py::handle) { return false; })
-        .def(
-            "copy", [](const Tile& tile) { return Tile(tile); }, "A deep copy.")
-        .def("__copy__", [](const Tile& tile) { return Tile(tile); })
-        .def(
-            "__deepcopy__", [](const Tile& tile, py::handle) { return Tile(tile); }, py::arg("memo"))
         .def("__repr__", [](const Tile& tile) {
             return "<Tile " + std::to_string(tile.get_image().width()) + "x" +
                    std::to_string(tile.get_image().height()) + (tile.is_animated() ? " animated" : "") + ">";
         });
+    def_value_type(tile_type);
 
-    py::class_<Tileset>(
-        module, "Tileset",
-        "An ordered list of equally sized tiles (tileset[i], len(), iteration); a map's cells "
-        "name them by index.")
-        .def(py::init<std::int32_t>(), py::arg("count") = 0, "16 x 16 with count new tiles.")
-        .def_static(
-            "from_file",
-            [](py::handle path) {
-                Tileset tileset;
-                load_rts(tileset, path);
-                return tileset;
-            },
-            py::arg("path"), "A new tileset of the .rts file at path.")
+    py::class_<Tileset> tileset_type(module, "Tileset",
+                                     "An ordered list of equally sized tiles (tileset[i], len(), iteration); "
+                                     "a map's cells name them by index.");
+    tileset_type.def(py::init<std::int32_t>(), py::arg("count") = 0, "16 x 16 with count new tiles.")
+        .def_static("from_file", &read_new<Tileset, load_rts>, py::arg("path"),
+                    "A new tileset of the .rts file at path.")
         .def_static(
             "from_image",
             [](const RgbaImage& picture, std::int32_t tile_width, std::int32_t tile_height,
@@ -154,29 +127,17 @@ void bind_tilesets(py::module_& module)
             "from_image_file",
             [](py::handle path) {
                 Tileset tileset;
-                read_tileset(tileset, path, "Tileset.import_image_file", sixteen_picture,
-                             [](Tileset& t, const std::string& name) {
-                                 return t.import_image_file(name, default_file_provider);
-                             });
+                read_into(tileset, "Tileset.import_image_file", path, sixteen_picture,
+                          [](Tileset& t, const std::string& name) {
+                              return t.import_image_file(name, default_file_provider);
+                          });
                 return tileset;
             },
             py::arg("path"), "A new tileset of the 16 x 16 cells of a picture file.")
-        .def_static(
-            "from_vsp",
-            [](py::handle path) {
-                Tileset tileset;
-                import_vsp(tileset, path);
-                return tileset;
-            },
-            py::arg("path"), "A new tileset of a .vsp file.")
-        .def_static(
-            "from_column_tile_file",
-            [](py::handle path) {
-                Tileset tileset;
-                import_column_tiles(tileset, path);
-                return tileset;
-            },
-            py::arg("path"), "A new tileset of a column-ordered tile file.")
+        .def_static("from_vsp", &read_new<Tileset, import_vsp>, py::arg("path"),
+                    "A new tileset of a .vsp file.")
+        .def_static("from_column_tile_file", &read_new<Tileset, import_column_tiles>, py::arg("path"),
+                    "A new tileset of a column-ordered tile file.")
         .def(
             "create",
             [](Tileset& tileset, std::int32_t count) {
@@ -235,13 +196,6 @@ void bind_tilesets(py::module_& module)
             },
             py::arg("index"), py::arg("count") = 1, "Removes count tiles from index on.")
         .def("__eq__", &tilesets_equal, "Same tile size and equal tiles (blend modes not compared).")
-        .def("__eq__", [](const Tileset&, py::handle) { return false; })
-        .def(
-            "copy", [](const Tileset& tileset) { return Tileset(tileset); }, "A deep copy.")
-        .def("__copy__", [](const Tileset& tileset) { return Tileset(tileset); })
-        .def(
-            "__deepcopy__", [](const Tileset& tileset, py::handle) { return Tileset(tileset); },
-            py::arg("memo"))
         .def("__repr__",
              [](const Tileset& tileset) {
                  return "<Tileset of " + std::to_string(tileset.get_num_tiles()) + " tiles of " +
@@ -258,8 +212,8 @@ void bind_tilesets(py::module_& module)
             [](const Tileset& tileset, py::handle path) {
                 if (!tileset.fits_file())
                     raise_save_error(path,
-                                     "a .rts file cannot hold this tileset: it holds at most 65535 tiles "
-                                     "of sides up to 65535");
+                                     "a .rts file cannot hold this tileset: it holds at most 65535 tiles of "
+                                     "sides up to 65535");
                 const std::string name = path_from_python(path);
                 bool saved;
                 {
@@ -277,10 +231,10 @@ void bind_tilesets(py::module_& module)
         .def(
             "import_image_file",
             [](Tileset& tileset, py::handle path) {
-                read_tileset(tileset, path, "Tileset.import_image_file", sixteen_picture,
-                             [](Tileset& t, const std::string& name) {
-                                 return t.import_image_file(name, default_file_provider);
-                             });
+                read_into(tileset, "Tileset.import_image_file", path, sixteen_picture,
+                          [](Tileset& t, const std::string& name) {
+                              return t.import_image_file(name, default_file_provider);
+                          });
             },
             py::arg("path"),
             "Replaces the tiles with the 16 x 16 cells of a picture file whose sides are multiples of 16.")
@@ -288,18 +242,18 @@ void bind_tilesets(py::module_& module)
             "insert_image_file_tiles",
             [](Tileset& tileset, std::int64_t index, py::handle path) {
                 const std::int32_t at = insert_position(index, tileset.get_num_tiles());
-                read_tileset(tileset, path, "Tileset.insert_image_file_tiles",
-                             std::string(sixteen_picture) + ", or the tile size is not 16x16",
-                             [at](Tileset& t, const std::string& name) {
-                                 return t.insert_image_file_tiles(at, name);
-                             });
+                read_into(tileset, "Tileset.insert_image_file_tiles", path,
+                          std::string(sixteen_picture) + ", or the tile size is not 16x16",
+                          [at](Tileset& t, const std::string& name) {
+                              return t.insert_image_file_tiles(at, name);
+                          });
             },
             py::arg("index"), py::arg("path"), "Inserts the 16 x 16 cells of a picture file before index.")
         .def(
             "append_image_file_tiles",
             [](Tileset& tileset, py::handle path) {
-                read_tileset(
-                    tileset, path, "Tileset.append_image_file_tiles",
+                read_into(
+                    tileset, "Tileset.append_image_file_tiles", path,
                     std::string(sixteen_picture) + ", or the tile size is not 16x16",
                     [](Tileset& t, const std::string& name) { return t.append_image_file_tiles(name); });
             },
@@ -307,4 +261,5 @@ void bind_tilesets(py::module_& module)
         .def("import_vsp", &import_vsp, py::arg("path"), "Replaces the tiles with those of a .vsp file.")
         .def("import_column_tile_file", &import_column_tiles, py::arg("path"),
              "Replaces the tiles with those of a column-ordered tile file.");
+    def_value_type(tileset_type);
 }
