@@ -9,7 +9,7 @@
 #include "files/stdio_file_provider.h"
 #include "images/rgba_image.h"
 #include "maps/map.h"
-#include "render.h"
+#include "drawing/map_drawing.h"
 
 namespace {
 
@@ -48,12 +48,18 @@ Map large_map()
     return map;
 }
 
+MapViewport whole(const Map& map)
+{
+    const MapPixelSize size = map_pixel_size(map, {});
+    return MapViewport{0, 0, std::int32_t(size.width), std::int32_t(size.height)};
+}
+
 void BM_RenderLargeMap(benchmark::State& state)
 {
     const Map map = large_map();
     for (auto _ : state) {
         RgbaImage picture;
-        if (!render_map(map, -1, picture)) state.SkipWithError("render failed");
+        if (!draw_map(map, whole(map), {}, picture)) state.SkipWithError("render failed");
         benchmark::DoNotOptimize(picture.pixels());
     }
     state.SetItemsProcessed(std::int64_t(state.iterations()) * cells * cells * layers);
@@ -62,7 +68,8 @@ void BM_RenderLargeMap(benchmark::State& state)
 void BM_SaveRenderedLargeMap(benchmark::State& state)
 {
     RgbaImage picture;
-    if (!render_map(large_map(), -1, picture)) {
+    const Map map = large_map();
+    if (!draw_map(map, whole(map), {}, picture)) {
         state.SkipWithError("render failed");
         return;
     }

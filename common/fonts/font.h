@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "images/rgba_image.h"
@@ -72,6 +73,26 @@ public:
     // division rounding down; so alpha 255 under two opaque colours becomes 254. When m is 1, every row takes
     // the top colour and alpha becomes alpha * top.alpha / 256.
     void apply_gradient(Rgba top, Rgba bottom);
+
+    // Text (font_text.cpp). A text is a byte string: each byte is a character code, drawn left to right at
+    // the character's own width; byte 10 starts a new line one font height lower, back at the text's left.
+    // A code the font has no character for (character_count() or more) takes no room and draws nothing.
+
+    // The font height: the tallest character's height; 0 for an empty font.
+    [[nodiscard]] std::int32_t height() const;
+    // The width of text: the widest of its lines, each the sum of its characters' widths.
+    [[nodiscard]] std::int64_t text_width(std::string_view text) const;
+    // The width and height of text: text_width, and its number of lines (line breaks + 1) x height().
+    struct Extent
+    {
+        std::int64_t width = 0;
+        std::int64_t height = 0;
+    };
+    [[nodiscard]] Extent text_extent(std::string_view text) const;
+    // Draws text with its top-left corner at (x, y) of target: each character blitted (RgbaImage::blit,
+    // through the target's blend mode, clipped to it) at the pen position, which moves right by the
+    // character's width. Characters whose position would pass 32 bits are not drawn.
+    void draw_text(RgbaImage& target, std::int32_t x, std::int32_t y, std::string_view text) const;
 
 private:
     std::vector<RgbaImage> characters_;

@@ -112,15 +112,16 @@ bool Spriteset::export_images_row(const std::string& path) const
     return export_images(images_, frame_width_, frame_height_, false, path);
 }
 
-bool Spriteset::export_directions_sheet(const std::string& path) const
+bool Spriteset::draw_directions_sheet(std::int64_t max_pixels, RgbaImage& picture) const
 {
     std::size_t most_frames = 0;
     for (const SpriteDirection& direction : directions_)
         most_frames = std::max(most_frames, direction.frames.size());
+    const std::int64_t width = std::int64_t(frame_width_) * std::int64_t(most_frames);
+    const std::int64_t height = std::int64_t(frame_height_) * std::int64_t(directions_.size());
     RgbaImage sheet;
-    if (!make_sheet(sheet, std::int64_t(frame_width_) * std::int64_t(most_frames),
-                    std::int64_t(frame_height_) * std::int64_t(directions_.size()), transparent_black))
-        return false;
+    if (width > 0 && height > 0 && width > max_pixels / height) return false;
+    if (!make_sheet(sheet, width, height, transparent_black)) return false;
 
     RgbaImage frame_part;
     for (std::size_t k = 0; k < directions_.size(); ++k) {
@@ -141,5 +142,13 @@ bool Spriteset::export_directions_sheet(const std::string& path) const
             sheet.blit(frame_part, x, y);
         }
     }
-    return sheet.save(path, default_file_provider);
+    picture = std::move(sheet);
+    return true;
+}
+
+bool Spriteset::export_directions_sheet(const std::string& path) const
+{
+    RgbaImage sheet;
+    return draw_directions_sheet(std::numeric_limits<std::int64_t>::max(), sheet) &&
+           sheet.save(path, default_file_provider);
 }

@@ -172,6 +172,10 @@ public:
     // smaller. It answers false, without opening path, when the picture would have no pixel or more than
     // fit a 32-bit side or memory; otherwise it answers what RgbaImage::save answers.
     [[nodiscard]] bool export_directions_sheet(const std::string& path) const;
+    // The picture export_directions_sheet saves, drawn into picture (in BlendMode::Blend). False, with
+    // picture unchanged, when it would have no pixel, more than max_pixels or than fit a 32-bit side, or
+    // cannot be allocated.
+    [[nodiscard]] bool draw_directions_sheet(std::int64_t max_pixels, RgbaImage& picture) const;
 
 private:
     // The direction that the by-name forms use; null when there are no directions.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "cli/fixtures.h"
 #include "pixel_at.h"
 
@@ -28,6 +30,17 @@ Rgba over(Rgba s, Rgba d)
     return Rgba{mix(s.red, d.red), mix(s.green, d.green), mix(s.blue, d.blue), mix(s.alpha, d.alpha)};
 }
 
+// s drawn over d as a map draws its tiles: source-over in straight alpha, rounded to the nearest.
+Rgba source_over(Rgba s, Rgba d)
+{
+    const double sa = s.alpha / 255.0;
+    const double da = d.alpha / 255.0 * (1 - sa);
+    const double a = sa + da;
+    if (a == 0) return transparent_black;
+    const auto mix = [&](int top, int bottom) { return std::uint8_t(std::floor((top * sa + bottom * da) / a + 0.5)); };
+    return Rgba{mix(s.red, d.red), mix(s.green, d.green), mix(s.blue, d.blue), std::uint8_t(std::floor(a * 255 + 0.5))};
+}
+
 // The layers of the sample map (cells as tile colours; a cell naming no tile is empty) drawn with 4x4
 // tiles over transparent black, from the first layer given up.
 RgbaImage composed(const std::vector<std::vector<std::vector<const Rgba*>>>& layers, int width, int height)
@@ -39,7 +52,7 @@ RgbaImage composed(const std::vector<std::vector<std::vector<const Rgba*>>>& lay
                 if (rows[y][x])
                     for (std::size_t p = 0; p < 16; ++p) {
                         Rgba& pixel = picture.pixels()[(4 * y + p / 4) * std::size_t(width) + 4 * x + p % 4];
-                        pixel = over(*rows[y][x], pixel);
+                        pixel = source_over(*rows[y][x], pixel);
                     }
     return picture;
 }
@@ -54,8 +67,8 @@ TEST_F(RenderTest, AMapIsDrawnLayerOverLayerFromTheFirst)
     EXPECT_EQ(succeeds({"render", "town.rmp", "town.png"}).out, "");
     const RgbaImage all = picture("town.png");
     EXPECT_TRUE(all.equals(composed({ground, top}, 12, 8)));
-    // Green at alpha 128 over opaque red, and red over a cell that names no tile.
-    EXPECT_EQ(at(all, 0, 0), (Rgba{127, 128, 0, 191}));
+    // Green at alpha 128 over opaque red stays opaque, and red over a cell that names no tile.
+    EXPECT_EQ(at(all, 0, 0), (Rgba{127, 128, 0, 255}));
     EXPECT_EQ(at(all, 5, 5), red);
     EXPECT_EQ(at(all, 8, 0), blue);
 
@@ -173,7 +186,7 @@ TEST_F(RenderTest, FaultsAreReportedAndLeaveAnExistingPictureAsItWas)
         {{"tiles.rts", "out.png", "--layer", "0"}, "--layer", "has no use"},
         {{"tiles.rts", "out.png", "--columns", "0"}, "--columns", "must be 1 or more"},
         {{"empty.rss", "out.png"}, "empty.rss", "has no frames to draw"},
-        {{"wide.rmp", "out.png"}, "wide.rmp", "more pixels than gamedata draws"},
+        {{"wide.rmp", "out.png"}, "wide.rmp", "268431360x2 pixels, and a PNG picture is at most 65535"},
         {{"town.rmp", "no/such/folder/out.png"}, "no/such/folder/out.png", "could not be written"},
     };
     for (const auto& c : cases) {

@@ -19,6 +19,15 @@ bool parse_side(std::string_view text, std::int32_t& side)
     return true;
 }
 
+bool parse_coordinate(std::string_view text, std::int32_t& value)
+{
+    std::int32_t parsed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return false;
+    value = parsed;
+    return true;
+}
+
 int hex_digit(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
@@ -38,6 +47,24 @@ bool parse_size(std::string_view text, std::int32_t& width, std::int32_t& height
     if (!parse_side(text.substr(0, cross), w) || !parse_side(text.substr(cross + 1), h)) return false;
     width = w;
     height = h;
+    return true;
+}
+
+bool parse_viewport(std::string_view text, std::int32_t& x, std::int32_t& y, std::int32_t& width,
+                    std::int32_t& height)
+{
+    std::int32_t values[4] = {};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t comma = i < 3 ? text.find(',') : text.size();
+        if (comma == std::string_view::npos) return false;
+        const std::string_view part = text.substr(0, comma);
+        if (!(i < 2 ? parse_coordinate(part, values[i]) : parse_side(part, values[i]))) return false;
+        text.remove_prefix(i < 3 ? comma + 1 : comma);
+    }
+    x = values[0];
+    y = values[1];
+    width = values[2];
+    height = values[3];
     return true;
 }
 

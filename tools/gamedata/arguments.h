@@ -12,6 +12,9 @@
 
 // "WxH" (or "WXH"): two decimal numbers of 1 to 65535.
 [[nodiscard]] bool parse_size(std::string_view text, std::int32_t& width, std::int32_t& height);
+// "X,Y,W,H": X and Y decimal numbers of 32 bits with an optional '-', W and H of 1 to 65535.
+[[nodiscard]] bool parse_viewport(std::string_view text, std::int32_t& x, std::int32_t& y, std::int32_t& width,
+                                  std::int32_t& height);
 // "RRGGBB" or "RRGGBBAA" in hexadecimal digits of either case, optionally after a '#'; alpha is 255 when
 // not given.
 [[nodiscard]] bool parse_colour(std::string_view text, Rgba& colour);

@@ -44,6 +44,10 @@ struct RenderOptions
     Companions companions;
     std::optional<std::int32_t> layer;    // only this layer of a map
     std::optional<std::int32_t> columns;  // tiles or characters in a row of the sheet
+    std::optional<std::int64_t> time;     // the animation time a map is drawn at
+    bool overlay = false;                 // outline a map's segments, areas, entities and start
+    std::optional<std::string> viewport;  // "X,Y,W,H": the part of a map to draw, in map pixels
+    std::optional<std::string> text;      // a text drawn with a font instead of its sheet
 };
 [[nodiscard]] int run_render(const RenderOptions& options);
 

@@ -71,6 +71,18 @@ int run_gamedata(int argc, char** argv)
         ->type_name("N");
     render_command->add_option("--columns", render.columns, "tiles or characters in a row of the sheet (16)")
         ->type_name("N");
+    render_command
+        ->add_option("--time", render.time, "draw a map's animated tiles as they show at time T (0)")
+        ->type_name("T");
+    render_command->add_flag("--overlay", render.overlay,
+                             "outline a map's blocking segments, areas, entities and start position");
+    render_command
+        ->add_option("--viewport", render.viewport,
+                     "draw only this rectangle of a map, in map pixels (X and Y may be negative)")
+        ->type_name("X,Y,W,H");
+    render_command
+        ->add_option("--text", render.text, "draw this text with a font instead of its characters' sheet")
+        ->type_name("TEXT");
     render_command->add_option("--tileset", render.companions.tileset, tileset_help)->type_name("FILE");
     render_command->add_option("--palette", render.companions.palette, palette_help)->type_name("FILE");
 

@@ -1,10 +1,12 @@
-// gamedata render: a map, tileset, spriteset or font drawn as a PNG picture.
+// gamedata render: a map, tileset, spriteset or font drawn as a PNG picture, by the library's drawing.
 
 #include <algorithm>
 #include <string>
 
 #include "arguments.h"
 #include "commands.h"
+#include "drawing/map_drawing.h"
+#include "drawing/sheets.h"
 #include "files/stdio_file_provider.h"
 #include "fonts/font.h"
 #include "maps/map.h"
@@ -18,9 +20,22 @@ namespace {
 // Tiles and characters in a row of a sheet when --columns is not given.
 constexpr std::int32_t default_columns = 16;
 
-bool too_large(const std::string& path)
+std::string size_text(std::int64_t width, std::int64_t height)
 {
-    return fail(path, "has nothing to draw, or its picture would have more pixels than gamedata draws");
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// Whether a picture of width x height can be drawn and written; else says why, about subject.
+bool check_picture(const std::string& subject, std::int64_t width, std::int64_t height, const std::string& advice)
+{
+    if (width < 1 || height < 1) return fail(subject, "has nothing to draw: its picture would have no pixel");
+    if (width > max_picture_side || height > max_picture_side)
+        return fail(subject, "its picture would be " + size_text(width, height) +
+                                 " pixels, and a PNG picture is at most 65535 pixels a side" + advice);
+    if (width * height > max_picture_pixels)
+        return fail(subject, "its picture would be " + size_text(width, height) +
+                                 " pixels, more than the 2^28 pixels gamedata draws" + advice);
+    return true;
 }
 
 bool save_picture(const RgbaImage& picture, const std::string& path)
@@ -33,28 +48,102 @@ bool render_map_file(const RenderOptions& options, FileFormat format)
 {
     Map map;
     if (!read_map(options.input, format, options.companions, map)) return false;
-    const std::int32_t layer = options.layer.value_or(-1);
-    if (options.layer && (layer < 0 || layer >= map.get_num_layers()))
-        return fail("--layer", std::to_string(layer) + " names no layer: " + options.input + " has " +
-                                   std::to_string(map.get_num_layers()) + ", numbered from 0");
+    MapDrawOptions drawing;
+    if (options.layer) {
+        const std::int32_t layer = *options.layer;
+        if (layer < 0 || layer >= map.get_num_layers())
+            return fail("--layer", std::to_string(layer) + " names no layer: " + options.input + " has " +
+                                       std::to_string(map.get_num_layers()) + ", numbered from 0");
+        drawing.layers.push_back(layer);
+    }
+    if (options.time) {
+        if (*options.time < 0) return fail("--time", "must be 0 or more");
+        drawing.time = *options.time;
+    }
+    drawing.overlay = options.overlay;
+    MapViewport view;
+    if (options.viewport) {
+        if (!parse_viewport(*options.viewport, view.x, view.y, view.width, view.height))
+            return fail("--viewport", "'" + *options.viewport +
+                                          "' is not X,Y,W,H: X and Y whole numbers, W and H from 1 to 65535");
+    } else {
+        const MapPixelSize whole = map_pixel_size(map, drawing.layers);
+        if (!check_picture(options.input, whole.width, whole.height, "; draw it in parts with --viewport X,Y,W,H"))
+            return false;
+        view = MapViewport{0, 0, std::int32_t(whole.width), std::int32_t(whole.height)};
+    }
+    if (!check_picture("--viewport", view.width, view.height, "")) return false;
     RgbaImage picture;
-    return (render_map(map, layer, picture) || too_large(options.input)) &&
-           save_picture(picture, options.output);
+    if (!draw_map(map, view, drawing, picture))
+        return fail(options.input, "could not be drawn: there is not enough memory for its picture");
+    return save_picture(picture, options.output);
 }
 
 bool render_spriteset_file(const RenderOptions& options, FileFormat format)
 {
     Spriteset spriteset;
     if (!read_spriteset(options.input, format, options.companions, spriteset)) return false;
-    std::int32_t most_frames = 0;
+    std::int64_t most_frames = 0;
     for (std::int32_t d = 0; d < spriteset.direction_count(); ++d)
-        most_frames = std::max(most_frames, spriteset.frame_count(d));
+        most_frames = std::max<std::int64_t>(most_frames, spriteset.frame_count(d));
     if (most_frames == 0 || spriteset.get_frame_width() == 0 || spriteset.get_frame_height() == 0)
         return fail(options.input, "has no frames to draw");
-    return spriteset.export_directions_sheet(options.output) ||
-           fail(options.output,
-                "could not be written: the picture would be too large, or its folder is "
-                "missing or not writable, or the disk is full");
+    if (!check_picture(options.input, most_frames * spriteset.get_frame_width(),
+                       std::int64_t(spriteset.direction_count()) * spriteset.get_frame_height(), ""))
+        return false;
+    RgbaImage picture;
+    return (draw_spriteset_sheet(spriteset, picture) ||
+            fail(options.input, "could not be drawn: there is not enough memory for its picture")) &&
+           save_picture(picture, options.output);
+}
+
+// The columns of a sheet of count cells: those asked for, or when none were, the default or the number
+// nearest to it that lets the sheet fit a PNG picture.
+bool sheet_columns(const RenderOptions& options, std::int32_t count, std::int32_t cell_width,
+                   std::int32_t cell_height, std::int32_t& columns)
+{
+    if (options.columns) {
+        columns = *options.columns;
+        if (columns < 1) return fail("--columns", "must be 1 or more");
+        const SheetSize size = sheet_size(count, columns, cell_width, cell_height);
+        if (size.width <= max_picture_side && size.height <= max_picture_side) return true;
+        const std::int32_t fitting = fitting_columns(count, columns, cell_width, cell_height, max_picture_side);
+        return fail("--columns", std::to_string(columns) + " columns make a sheet of " +
+                                     size_text(size.width, size.height) +
+                                     " pixels, and a PNG picture is at most 65535 pixels a side" +
+                                     (fitting > 0 ? "; " + std::to_string(fitting) + " columns fit" : ""));
+    }
+    columns = fitting_columns(count, default_columns, cell_width, cell_height, max_picture_side);
+    if (columns > 0 || count < 1) {
+        columns = std::max(columns, 1);
+        return true;
+    }
+    return fail(options.input, "its " + std::to_string(count) + " cells of " + size_text(cell_width, cell_height) +
+                                   " pixels make no sheet within 65535 pixels a side, at any number of columns");
+}
+
+bool render_sheet_of(const RenderOptions& options, std::int32_t count, std::int32_t cell_width,
+                     std::int32_t cell_height, auto draw)
+{
+    std::int32_t columns = 0;
+    if (!sheet_columns(options, count, cell_width, cell_height, columns)) return false;
+    const SheetSize size = sheet_size(count, columns, cell_width, cell_height);
+    if (!check_picture(options.input, size.width, size.height, "")) return false;
+    RgbaImage picture;
+    return (draw(columns, picture) ||
+            fail(options.input, "could not be drawn: there is not enough memory for its picture")) &&
+           save_picture(picture, options.output);
+}
+
+bool render_text(const RenderOptions& options, const Font& font)
+{
+    const Font::Extent extent = font.text_extent(*options.text);
+    if (extent.width < 1 || extent.height < 1)
+        return fail("--text", "draws nothing: the text is empty, or the font has no character of it with pixels");
+    if (!check_picture("--text", extent.width, extent.height, "")) return false;
+    RgbaImage picture(std::int32_t(extent.width), std::int32_t(extent.height), nullptr);
+    font.draw_text(picture, 0, 0, *options.text);
+    return save_picture(picture, options.output);
 }
 
 bool render(const RenderOptions& options)
@@ -65,33 +154,45 @@ bool render(const RenderOptions& options)
     if (!recognise_file(options.input, default_file_provider, format))
         return fail(options.input, "cannot be opened");
     const Model model = model_of(format);
+    const bool map = model == Model::Map;
     if (!refuse_unused(
             {
-                {"--layer", options.layer.has_value(), model == Model::Map},
-                {"--columns", options.columns.has_value(), model == Model::Tileset || model == Model::Font},
+                {"--layer", options.layer.has_value(), map},
+                {"--time", options.time.has_value(), map},
+                {"--overlay", options.overlay, map},
+                {"--viewport", options.viewport.has_value(), map},
+                {"--text", options.text.has_value(), model == Model::Font},
+                {"--columns", options.columns.has_value(),
+                 model == Model::Tileset || (model == Model::Font && !options.text)},
                 {"--tileset", !options.companions.tileset.empty(), is_foreign_map(format)},
                 {"--palette", !options.companions.palette.empty(), format == FileFormat::CharacterFile},
             },
-            "drawing " + options.input + " (" + format_description(format) + ")"))
+            "drawing " + options.input + " (" + format_description(format) +
+                (options.text ? ") as a text" : ")")))
         return false;
-    const std::int32_t columns = options.columns.value_or(default_columns);
-    if (columns < 1) return fail("--columns", "must be 1 or more");
 
-    RgbaImage picture;
     switch (model) {
         case Model::Map: return render_map_file(options, format);
         case Model::Spriteset: return render_spriteset_file(options, format);
         case Model::Tileset: {
             Tileset tileset;
             return read_tileset(options.input, format, tileset) &&
-                   (render_tileset(tileset, columns, picture) || too_large(options.input)) &&
-                   save_picture(picture, options.output);
+                   render_sheet_of(options, tileset.get_num_tiles(), tileset.get_tile_width(),
+                                   tileset.get_tile_height(), [&](std::int32_t columns, RgbaImage& picture) {
+                                       return draw_tileset_sheet(tileset, columns, picture);
+                                   });
         }
         case Model::Font: {
             Font font;
-            return read_font(options.input, font) &&
-                   (render_font(font, columns, picture) || too_large(options.input)) &&
-                   save_picture(picture, options.output);
+            if (!read_font(options.input, font)) return false;
+            if (options.text) return render_text(options, font);
+            std::int32_t widest = 0;
+            for (std::int32_t code = 0; code < font.character_count(); ++code)
+                widest = std::max(widest, font.character(code).width());
+            return render_sheet_of(options, font.character_count(), widest, font.height(),
+                                   [&](std::int32_t columns, RgbaImage& picture) {
+                                       return draw_font_sheet(font, columns, picture);
+                                   });
         }
         case Model::Picture: break;
     }
