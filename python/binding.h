@@ -24,6 +24,7 @@ void bind_fonts(py::module_& module);
 void bind_tilesets(py::module_& module);
 void bind_spritesets(py::module_& module);
 void bind_maps(py::module_& module);
+void bind_drawing(py::module_& module);
 
 // Texts of the library are byte strings. In Python they are str, decoded as UTF-8 with bytes that are not
 // UTF-8 kept as lone surrogates ("surrogateescape", as os.fsdecode does), so every name comes back to the

@@ -106,4 +106,30 @@ void bind_fonts(py::module_& module)
              "Recolours every character with a vertical gradient over the tallest character's height, "
              "keeping each pixel's coverage.");
     def_value_type(font_type);
+
+    // Text (font_text.cpp).
+    font_type
+        .def_property_readonly("height", &Font::height,
+                               "The tallest character's height; 0 for an empty font.")
+        .def(
+            "text_width", [](const Font& f, py::handle text) { return f.text_width(text_from_python(text)); },
+            py::arg("text"), "The width of the widest line of text.")
+        .def(
+            "text_extent",
+            [](const Font& f, py::handle text) {
+                const Font::Extent extent = f.text_extent(text_from_python(text));
+                return py::make_tuple(extent.width, extent.height);
+            },
+            py::arg("text"), "(width, height) of text: its widest line, and its lines times the font height.")
+        .def(
+            "draw_text",
+            [](const Font& f, RgbaImage& target, std::int32_t x, std::int32_t y, py::handle text) {
+                const std::string bytes = text_from_python(text);
+                py::gil_scoped_release release;
+                f.draw_text(target, x, y, bytes);
+            },
+            py::arg("target"), py::arg("x"), py::arg("y"), py::arg("text"),
+            "Draws text with its top-left corner at (x, y) of target, each character blitted through the "
+            "target's blend mode. A text is bytes, one character code each (a str is taken as UTF-8), and "
+            "a line break starts a new line one font height lower.");
 }

@@ -380,6 +380,17 @@ class Font:
         ...
     def __deepcopy__(self, memo: object) -> Font:
         ...
+    @property
+    def height(self) -> int:
+        """The tallest character's height; 0 for an empty font."""
+    def text_width(self, text: _Text) -> int:
+        """The width of the widest line of text."""
+    def text_extent(self, text: _Text) -> tuple:
+        """(width, height) of text: its widest line, and its lines times the font height."""
+    def draw_text(self, target: RgbaImage, x: int, y: int, text: _Text) -> None:
+        """
+        Draws text with its top-left corner at (x, y) of target, each character blitted through the target's blend mode. A text is bytes, one character code each (a str is taken as UTF-8), and a line break starts a new line one font height lower.
+        """
 
 class Tile:
     """
@@ -988,3 +999,81 @@ class Map:
         ...
     @third_text.setter
     def third_text(self, value: _Text) -> None: ...
+
+class OverlayColours:
+    """The outline colours of a map's overlay, drawn with the picture's blend mode."""
+    def __init__(self) -> None:
+        ...
+    @property
+    def layer_segments(self) -> Tuple[int, int, int, int]:
+        """The layers' blocking segments."""
+    @layer_segments.setter
+    def layer_segments(self, value: Tuple[int, int, int, int]) -> None: ...
+    @property
+    def tile_segments(self) -> Tuple[int, int, int, int]:
+        """The blocking segments of the tiles the cells show."""
+    @tile_segments.setter
+    def tile_segments(self, value: Tuple[int, int, int, int]) -> None: ...
+    @property
+    def areas(self) -> Tuple[int, int, int, int]:
+        """Area rectangles."""
+    @areas.setter
+    def areas(self, value: Tuple[int, int, int, int]) -> None: ...
+    @property
+    def entities(self) -> Tuple[int, int, int, int]:
+        """A cross of 7 x 7 pixels on each entity's position."""
+    @entities.setter
+    def entities(self, value: Tuple[int, int, int, int]) -> None: ...
+    @property
+    def start(self) -> Tuple[int, int, int, int]:
+        """A square of 9 x 9 pixels round the start position."""
+    @start.setter
+    def start(self, value: Tuple[int, int, int, int]) -> None: ...
+
+def draw_map(map: Map, x: int = ..., y: int = ..., width: Optional[int] = ..., height: Optional[int] = ..., layers: List[int] = ..., time: int = ..., overlay: bool = ..., colours: Optional[OverlayColours] = ...) -> RgbaImage:
+    """
+    A new picture of the map's pixels x .. x + width - 1 and y .. y + height - 1 (to the map's right and bottom edges when not given): the chosen layers (every layer when empty) composited bottom first by source-over, each cell showing its tile at the animation time, with the overlay of segments, areas, entities and start when asked. ValueError when there is nothing to draw or the picture would be too large.
+    """
+
+def map_pixel_size(map: Map, layers: List[int] = ...) -> tuple:
+    """(width, height) in map pixels of the chosen layers (every layer when empty)."""
+
+def draw_tileset_sheet(tileset: Tileset, columns: int = ...) -> RgbaImage:
+    """A new picture of the tiles in rows of columns, index order."""
+
+def draw_font_sheet(font: Font, columns: int = ...) -> RgbaImage:
+    """A new picture of the characters in rows of columns, each in a cell of the widest by the tallest."""
+
+def draw_spriteset_sheet(spriteset: Spriteset) -> RgbaImage:
+    """A new picture of one row per direction, as export_directions_sheet saves it."""
+
+def sheet_size(count: int, columns: int, cell_width: int, cell_height: int) -> tuple:
+    """
+    (width, height) of a sheet of count cells in rows of columns; (0, 0) when count or columns is below 1.
+    """
+
+def fitting_columns(count: int, wanted: int, cell_width: int, cell_height: int, max_side: int) -> int:
+    """The columns nearest to wanted for which neither side of the sheet passes max_side; 0 when none."""
+
+class TileAnimation:
+    """
+    Which tile (or sprite frame) shows at a time t, for every tile of a tileset at once: a tile that is animated, with a delay above 0 and a next tile in the tileset, shows itself for its delay and then hands over to its next tile.
+    """
+    @overload
+    def __init__(self, tileset: Tileset) -> None:
+        """The chains of a tileset's tiles."""
+    @overload
+    def __init__(self, direction: SpriteDirection) -> None:
+        """The frames of a sprite direction."""
+    def __len__(self) -> int:
+        ...
+    @property
+    def animated(self) -> bool:
+        """Whether any tile moves on."""
+    def frame_at(self, tile: int, t: int) -> int:
+        """The tile shown in place of tile at time t."""
+    def frames_at(self, t: int) -> numpy.ndarray:
+        """frame_at(i, t) for every tile i, as a new int32 array."""
+
+def direction_frame_at(direction: SpriteDirection, t: int) -> int:
+    """The position of the frame of a sprite direction shown at time t; -1 when it has no frames."""

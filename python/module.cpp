@@ -6,7 +6,8 @@ PYBIND11_MODULE(glyphtools, module)
 {
     module.doc() =
         "The game-data library: RGBA pictures, fonts (.rfn), segment sets, tilesets (.rts), spritesets "
-        "(.rss), maps (.rmp) and the foreign imports. Pixels and cells are NumPy views of the library's own "
+        "(.rss), maps (.rmp), the foreign imports and the drawing of maps, sheets and text. Pixels and cells "
+        "are NumPy views of the library's own "
         "memory; loads, saves and long operations run without the GIL.";
     bind_errors(module);
     bind_images(module);
@@ -15,4 +16,5 @@ PYBIND11_MODULE(glyphtools, module)
     bind_tilesets(module);
     bind_spritesets(module);
     bind_maps(module);
+    bind_drawing(module);
 }
