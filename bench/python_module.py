@@ -7,7 +7,8 @@ Usage: bench/python_module.py <build folder> [repetitions]
   glyph_bench's BM_SmallFontLoads, the same loop over the same files in C++;
 - image.pixels of a 4096x4096 image: a view, no copy, so microseconds whatever the size;
 - 64 pictures converted to maps (load, cut into tiles, save) by one thread and by a pool of four.
-Every figure is the best of the repetitions, the one least disturbed by other work on the machine.
+Every figure is the best of the repetitions, the one least disturbed by other work on the machine; the two
+sides of the font loads run in turns, three rounds each.
 """
 
 import concurrent.futures
@@ -46,9 +47,9 @@ def small_fonts(folder):
     return [str(path) for path in paths]
 
 
-def cpp_small_font_loads():
+def cpp_small_font_loads(runs):
     run = subprocess.run([str(build / "bench" / "glyph_bench"), "--benchmark_filter=BM_SmallFontLoads$",
-                          f"--benchmark_repetitions={repetitions}", "--benchmark_format=json"],
+                          f"--benchmark_repetitions={runs}", "--benchmark_format=json"],
                          capture_output=True, text=True, check=True)
     times = [b["real_time"] for b in json.loads(run.stdout)["benchmarks"] if b.get("run_type") == "iteration"]
     return min(times) / 1000  # milliseconds to seconds
@@ -62,8 +63,15 @@ def convert(path):
 with tempfile.TemporaryDirectory() as name:
     folder = pathlib.Path(name)
     paths = small_fonts(folder)
-    python = best(lambda: [g.Font.from_file(path) for path in paths])
-    cpp = cpp_small_font_loads()
+    def load_all():
+        for path in paths:  # each font dropped before the next is loaded, as in the C++ loop
+            g.Font.from_file(path)
+
+    # In turns, so that both sides meet the same load of the machine.
+    python = cpp = float("inf")
+    for _ in range(3):
+        python = min(python, best(load_all))
+        cpp = min(cpp, cpp_small_font_loads(repetitions))
     print(f"1,000 small .rfn loads: module {python * 1e3:.2f} ms, C++ loop {cpp * 1e3:.2f} ms, "
           f"{python / cpp:.2f}x")
 

@@ -164,3 +164,14 @@ def test_segments():
     segments.remove_nearest_segment(3, 4)
     assert list(segments) == [g.Segment(0, 0, 10, 0)]
     assert g.segments_intersect(g.Segment(5, -1, 5, 1), g.Segment(0, 0, 10, 0))
+
+
+def test_the_readme_tour_runs(tmp_path, corpus, monkeypatch):
+    readme = (corpus.parents[1] / "README.md").read_text(encoding="utf-8")
+    tour = readme.split("## From Python", 1)[1].split("```python\n", 1)[1].split("```", 1)[0]
+    (tmp_path / "level.rmp").write_bytes((corpus / "rmp_load_fuzz" / "furnished.rmp").read_bytes())
+    monkeypatch.chdir(tmp_path)
+    exec(compile(tour, "README.md", "exec"), {})
+    edited = g.Map.from_file("level-edited.rmp")
+    assert not (edited.layers[0].cells == 0).any()
+    assert g.RgbaImage.from_file("level.png").size == g.map_pixel_size(edited)
