@@ -135,4 +135,62 @@ inline RgbaImage game_picture(std::int32_t side = 2048)
     return picture;
 }
 
+// The 16x16 tile number t of a set of noisy gradients, at alpha: each tile its own colours with noise in
+// every pixel, like the tiles of a game drawn from photographs.
+inline void noisy_tile(RgbaImage& picture, std::int32_t left, std::int32_t top, std::uint32_t t,
+                       std::uint8_t alpha, std::uint32_t& state)
+{
+    for (std::int32_t p = 0; p < 256; ++p) {
+        state = state * 1103515245u + 12345u;
+        picture
+            .pixels()[std::size_t(top + p / 16) * std::size_t(picture.width()) + std::size_t(left + p % 16)] =
+            Rgba{std::uint8_t(t * 4 + std::uint32_t(p % 16)),
+                 std::uint8_t(std::uint32_t(p) + (state >> 16) % 8), std::uint8_t(t * 7), alpha};
+    }
+}
+
+// A tile sheet: 1024 distinct noisy 16x16 tiles, 16 to a row (256 x 1024 pixels).
+inline RgbaImage tile_sheet()
+{
+    RgbaImage sheet(256, 1024, transparent_black);
+    std::uint32_t state = 3;
+    for (std::uint32_t t = 0; t < 1024; ++t)
+        noisy_tile(sheet, std::int32_t(t % 16) * 16, std::int32_t(t / 16) * 16, t, 255, state);
+    return sheet;
+}
+
+// A rendered map of side x side pixels (a multiple of 16): cells of 16x16 drawn from 32 opaque noisy
+// tiles, and translucent tiles blended over a quarter of them, as gamedata render draws a map's layers.
+inline RgbaImage rendered_map(std::int32_t side = 2048)
+{
+    RgbaImage tiles(16 * 64, 16, transparent_black);
+    std::uint32_t state = 11;
+    for (std::uint32_t t = 0; t < 64; ++t)
+        noisy_tile(tiles, std::int32_t(t) * 16, 0, t, t < 32 ? 255 : 128, state);
+    RgbaImage map(side, side, transparent_black);
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 16;
+    };
+    for (std::int32_t y = 0; y < side; y += 16) {
+        for (std::int32_t x = 0; x < side; x += 16) {
+            const std::uint32_t ground = next() % 32;
+            const std::uint32_t roll = next();
+            for (std::int32_t v = 0; v < 16; ++v) {
+                for (std::int32_t u = 0; u < 16; ++u) {
+                    Rgba& pixel = map.pixels()[std::size_t(y + v) * std::size_t(side) + std::size_t(x + u)];
+                    pixel = tiles.pixels()[std::size_t(v) * 1024 + ground * 16 + std::size_t(u)];
+                    if (roll % 4 != 0) continue;
+                    const Rgba over =
+                        tiles.pixels()[std::size_t(v) * 1024 + (32 + roll % 31) * 16 + std::size_t(u)];
+                    pixel.red = std::uint8_t((over.red + pixel.red) / 2);
+                    pixel.green = std::uint8_t((over.green + pixel.green) / 2);
+                    pixel.blue = std::uint8_t((over.blue + pixel.blue) / 2);
+                }
+            }
+        }
+    }
+    return map;
+}
+
 }  // namespace bench_pictures

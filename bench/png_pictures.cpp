@@ -44,6 +44,8 @@ int main(int argc, char** argv)
         RgbaImage picture;
     } pictures[] = {
         {"glyph_grid", bench_pictures::grid_picture()},
+        {"tile_sheet", bench_pictures::tile_sheet()},
+        {"rendered_map_2048", bench_pictures::rendered_map(2048)},
         {"game_2048", bench_pictures::game_picture(2048)},
         {"noisy_gradients_2048", bench_pictures::noisy_gradients(2048)},
     };

@@ -126,6 +126,15 @@ private:
     return le16(p) | le16(p + 2) << 16;
 }
 
+// A big-endian field of PNG.
+inline void put_be32(std::uint8_t* out, std::uint32_t value)
+{
+    out[0] = std::uint8_t(value >> 24);
+    out[1] = std::uint8_t(value >> 16);
+    out[2] = std::uint8_t(value >> 8);
+    out[3] = std::uint8_t(value);
+}
+
 // The formats the codec reads.
 enum class Format
 {
@@ -150,10 +159,45 @@ enum class Format
 [[nodiscard]] bool decode_bmp(Input& input, Destination& destination);
 [[nodiscard]] bool decode_tga(Input& input, Destination& destination);
 
-// Writes width x height RGBA pixels (both at least 1) to file as an 8-bit RGBA PNG; true when every byte
-// was written. The file is made in memory first: besides the pixels this takes the filtered rows (the
-// picture's size and a byte per row) and the compressed file (at most a little more than that).
+// The largest piece of image data that compress_image_data hands to its sink at once: a chunk's length
+// field holds at most 2^31 - 1.
+inline constexpr std::size_t ImageDataPieceMax = 0x7FFFFFFF;
+
+// Takes the compressed image data of one picture piece by piece, in order, on the thread that called
+// compress_image_data.
+class ImageDataSink
+{
+public:
+    // The next size bytes (1 to ImageDataPieceMax) of the zlib stream, valid during the call only; false
+    // stops the compression, which then answers false.
+    [[nodiscard]] virtual bool put(const std::uint8_t* data, std::size_t size) = 0;
+
+protected:
+    ~ImageDataSink() = default;
+};
+
+// The image data of an 8-bit RGBA PNG picture, not interlaced, as it goes into IDAT (or an animation's
+// frame data): the zlib stream of the rows of width x height pixels, row y at pixels + y * stride (stride
+// at least width * 4), each under its filter byte. Handed to sink in pieces as they are made; true when
+// the whole stream was made and the sink took every piece. False, with nothing handed on, for a size that
+// size_allowed refuses or that is empty. The pixels are only read, and must not change during the call.
+//
+// Besides the pixels this holds the filtered rows of a picture of at most 256 KiB with their compressed
+// form, or, for a larger one, a few strips of rows and their compressors: at most a fifth of the pixels'
+// size, or 2 MiB for a smaller picture. A large picture is compressed on up to 8 threads, as many as the
+// memory bound and the processors that this thread may run on allow; they end before the call returns.
+[[nodiscard]] bool compress_image_data(std::int32_t width, std::int32_t height, const std::uint8_t* pixels,
+                                       std::size_t stride, ImageDataSink& sink);
+
+// The CRC-32 of PNG chunks, continued from crc (0 to start).
+using Crc32 = std::uint32_t (*)(std::uint32_t crc, const void* data, std::size_t size);
+// The function, from libdeflate; null when the library cannot be opened.
+[[nodiscard]] Crc32 png_crc32();
+
+// Writes width x height RGBA pixels (both at least 1), row y at pixels + y * stride, to file as an 8-bit
+// RGBA PNG as they are compressed (compress_image_data), the signature and header first; true when every
+// byte was written. On false the file holds the part written so far.
 [[nodiscard]] bool encode_png(PixFile& file, std::int32_t width, std::int32_t height,
-                              const std::uint8_t* pixels);
+                              const std::uint8_t* pixels, std::size_t stride);
 
 }  // namespace pixora

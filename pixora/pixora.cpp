@@ -144,5 +144,5 @@ bool PixSaveImageToFile(PixFile* file, std::uint32_t format, PixImage* image)
     const std::int32_t height = image->height();
     // PNG has no empty picture.
     if (width <= 0 || height <= 0 || !pixora::size_allowed(width, height) || !image->pixels()) return false;
-    return pixora::encode_png(*file, width, height, image->pixels());
+    return pixora::encode_png(*file, width, height, image->pixels(), std::size_t(width) * 4);
 }

@@ -30,7 +30,7 @@
 // picture of its own, which is copied into that memory and released at once: a BMP or TGA load holds two
 // copies of the pixels at its peak, the others one.
 //
-// The system libraries behind the formats (libpng, libjpeg, giflib, and libdeflate for writing) are opened
+// The system libraries behind the formats (libpng, libjpeg, giflib, and libdeflate and zlib for writing) are opened
 // when the first picture that needs one is read or written, not when the program starts. Where one cannot
 // be opened, every picture that needs it is refused, and one line naming it goes to standard error: the
 // only message the codec prints, about the installation rather than a file.
@@ -121,5 +121,8 @@ PIXORA_API PixImage* PixConvertImage(PixImage* image, std::uint32_t pixel_format
 // an unknown pixel format. A 0x0 picture has no pixels.
 PIXORA_API PixImage* PixCreateImage(std::int32_t width, std::int32_t height, std::uint32_t pixel_format);
 
-// Writes image to file in format (PixFormatPng); true when the whole picture was written.
+// Writes image to file in format (PixFormatPng); true when the whole picture was written. The file is
+// written as the pixels are compressed, which are only read, never copied whole: on false it holds what
+// was written so far. A picture of more than 256 KiB is compressed on several threads, which end before
+// the call returns.
 PIXORA_API bool PixSaveImageToFile(PixFile* file, std::uint32_t format, PixImage* image);

@@ -2,7 +2,7 @@
 
 // The system libraries that only some pictures need, opened when the first picture that needs one is read or
 // saved rather than when the program starts: a run that reads a PNG maps libpng and nothing of JPEG, GIF or
-// the encoder; one that saves a PNG maps libdeflate only.
+// the encoder; one that saves a PNG maps libdeflate, and zlib too for a picture larger than 256 KiB.
 // Each is opened by the SONAME of the library the codec was built against (the same ABI, found by the
 // dynamic loader as a linked library would be) and stays open.
 

@@ -1,13 +1,10 @@
 // Picture files: RgbaImage::load and RgbaImage::save through the codec.
 
-#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "files/file_provider.h"
-#include "files/memory_file_provider.h"
-#include "files/whole_file.h"
 #include "images/codec_file_adapter.h"
 #include "images/rgba_image.h"
 
@@ -77,29 +74,46 @@ bool RgbaImage::load(const std::string& path, FileProvider& provider)
 
 namespace {
 
-// The PNG file of a width x height picture of pixels; false when the codec refuses the picture (one without
-// pixels, or too large) or cannot encode it.
-bool encode_png(const PixelStore& pixels, std::int32_t width, std::int32_t height,
-                std::vector<std::uint8_t>& png)
+// The image's own pixels as the codec's picture, so that a save encodes them where they are instead of
+// from a copy. The codec only reads the pixels of a picture it saves.
+class PixelView final : public PixImage
 {
-    const PixImagePtr picture(PixCreateImage(width, height, PixPixelRgba8));
-    if (!picture) return false;
-    if (!pixels.empty()) std::memcpy(picture->pixels(), pixels.data(), pixels.size() * 4);
-    const auto bytes = std::make_shared<std::vector<std::uint8_t>>();
-    MemoryFileStream memory(bytes);
-    CodecFileAdapter adapter(memory);
-    if (!PixSaveImageToFile(&adapter, PixFormatPng, picture.get())) return false;
-    png = std::move(*bytes);
-    return true;
-}
+public:
+    PixelView(const PixelStore& pixels, std::int32_t width, std::int32_t height)
+        : pixels_(pixels), width_(width), height_(height)
+    {
+    }
+    ~PixelView() override = default;
+
+    // The view lives on the stack of the save: there is nothing to release.
+    void destroy() override {}
+    std::int32_t width() const override { return width_; }
+    std::int32_t height() const override { return height_; }
+    std::uint32_t pixel_format() const override { return PixPixelRgba8; }
+    std::uint8_t* pixels() override
+    {
+        return const_cast<std::uint8_t*>(reinterpret_cast<const std::uint8_t*>(pixels_.data()));
+    }
+
+private:
+    const PixelStore& pixels_;
+    std::int32_t width_;
+    std::int32_t height_;
+};
 
 }  // namespace
 
 bool RgbaImage::save(const std::string& path, FileProvider& provider) const
 {
-    // Encoded in memory first, so that a picture the codec refuses, or an encoding that fails half way,
-    // never opens the target; only the writing of the file itself can then fail there.
-    std::vector<std::uint8_t> png;
-    if (!encode_png(pixels_, width_, height_, png)) return false;
-    return write_whole_file(path, provider, png) == WriteResult::Written;
+    // What PNG cannot hold is refused before the target is opened. The file is then written as the codec
+    // compresses it; a save that fails part way never closes the stream, so the provider leaves an existing
+    // file as it was.
+    if (width_ < 1 || height_ < 1 || width_ > PixMaxSide || height_ > PixMaxSide ||
+        std::int64_t(width_) * height_ > PixMaxPixels || pixels_.empty())
+        return false;
+    const std::unique_ptr<FileStream> stream = provider.open(path, OpenMode::Write);
+    if (!stream) return false;
+    CodecFileAdapter adapter(*stream);
+    PixelView picture(pixels_, width_, height_);
+    return PixSaveImageToFile(&adapter, PixFormatPng, &picture) && stream->close();
 }

@@ -114,7 +114,9 @@ public:
     // format the codec recognises) and keeps the blend mode; on failure the image is unchanged. save writes
     // the image as PNG, and is false when the codec refuses the image (one without pixels, or too large;
     // the path is then not opened), when the path cannot be opened, or when a write or the close fails;
-    // a failed save leaves an existing file as it was (stdio and memory providers).
+    // a failed save leaves an existing file as it was (stdio and memory providers). The file is written as
+    // it is compressed, straight from the image's pixels: besides them a save holds at most a fifth of their
+    // size (about 2 MiB for a picture under 10 MiB), and a large picture is compressed on several threads.
     [[nodiscard]] bool load(const std::string& path, FileProvider& provider);
     [[nodiscard]] bool save(const std::string& path, FileProvider& provider) const;
 

@@ -1,11 +1,18 @@
 // gamedata render: maps, tilesets, spritesets and fonts drawn as pictures, compared pixel for pixel with
 // pictures composed here.
+//
+// This program replaces the global operator new (allocation_probe.h), so that a render can be shown to
+// hold its canvas and little more.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 
+#define ALLOCATION_PROBE_DEFINE
+#include "allocation_probe.h"
 #include "cli/fixtures.h"
+#include "drawing/map_drawing.h"
 #include "pixel_at.h"
 
 namespace {
@@ -196,6 +203,39 @@ TEST_F(RenderTest, FaultsAreReportedAndLeaveAnExistingPictureAsItWas)
         fails(args, c.subject, c.problem);
     }
     EXPECT_EQ(read("out.png"), kept);
+}
+
+TEST_F(RenderTest, ARenderHoldsItsCanvasAndAQuarterOfItAtMost)
+{
+    // 128 x 128 cells of 16 x 16 noisy tiles, a 2048 x 2048 canvas of 16 MiB, drawn and saved as the
+    // program does: the save encodes the canvas where it is and writes the file as it goes.
+    Map map(128, 128, 1);
+    Tileset& tileset = map.get_tileset();
+    tileset.append_tiles(32);
+    std::uint32_t state = 1;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 16;
+    };
+    for (std::int32_t t = 0; t < 32; ++t) {
+        for (Rgba& p : std::span(tileset.get_tile(t).get_image().pixels(), 256))
+            p = Rgba{std::uint8_t(next()), std::uint8_t(t * 8), std::uint8_t(next()), 255};
+    }
+    for (std::int32_t& cell : map.get_layer(0).get_tiles())
+        cell = std::int32_t(next() % 32);
+    const std::size_t canvas = std::size_t(2048) * 2048 * 4;
+    reset_largest_allocation();
+    {
+        RgbaImage picture;
+        ASSERT_TRUE(draw_map(map, MapViewport{0, 0, 2048, 2048}, MapDrawOptions{}, picture));
+        ASSERT_TRUE(picture.save(path("map.png"), default_file_provider));
+    }
+    EXPECT_GE(peak_allocation(), canvas);
+    EXPECT_LE(peak_allocation(), canvas + canvas / 4);
+    RgbaImage loaded;
+    ASSERT_TRUE(loaded.load(path("map.png"), default_file_provider));
+    EXPECT_EQ(at(loaded, 16 * 5 + 3, 16 * 9 + 7),
+              at(tileset.get_tile(map.get_layer(0).get_tile(5, 9)).get_image(), 3, 7));
 }
 
 }  // namespace

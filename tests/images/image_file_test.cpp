@@ -20,6 +20,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -237,21 +238,60 @@ TEST(ImageFile, SaveFailsForAnEmptyPictureOrAnUnopenableFile)
     EXPECT_EQ(entries(folder.path()), std::set<std::string>{"old.png"});
 }
 
+// Noise in every channel but alpha, the least compressible picture a save meets.
+RgbaImage noisy_picture(std::int32_t width, std::int32_t height)
+{
+    RgbaImage picture(width, height, Rgba{0, 0, 0, 255});
+    std::uint32_t state = 5;
+    for (Rgba& p : std::span(picture.pixels(), std::size_t(width) * std::size_t(height))) {
+        state = state * 1103515245u + 12345u;
+        p = Rgba{std::uint8_t(state >> 24), std::uint8_t(state >> 16), std::uint8_t(state >> 8), 255};
+    }
+    return picture;
+}
+
 TEST(ImageFile, AFailedWriteLeavesTheOldFile)
 {
-    MemoryFileProvider reference;
-    ASSERT_TRUE(translucent_picture().save("picture.png", reference));
-    const auto size = std::int64_t(reference.find("picture.png")->size());
-    const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+    // A picture deflated whole, and one deflated in strips that go out as they are made: a write that fails
+    // in the middle of them stops the save.
+    const RgbaImage pictures[] = {translucent_picture(), noisy_picture(700, 500)};
+    for (const RgbaImage& picture : pictures) {
+        SCOPED_TRACE(picture.width());
+        MemoryFileProvider reference;
+        ASSERT_TRUE(picture.save("picture.png", reference));
+        const auto size = std::int64_t(reference.find("picture.png")->size());
+        const std::vector<std::uint8_t> old{'o', 'l', 'd'};
 
-    for (const SaveFault& c : save_faults(size, {8})) {
-        SCOPED_TRACE(c.name);
-        MemoryFileProvider provider;
-        provider.add("picture.png", old);
-        provider.set_write_faults(c.faults);
-        EXPECT_EQ(translucent_picture().save("picture.png", provider), c.saves);
-        EXPECT_EQ(*provider.find("picture.png"), c.saves ? *reference.find("picture.png") : old);
-        EXPECT_EQ(provider.names(), std::vector<std::string>{"picture.png"});
+        for (const SaveFault& c : save_faults(size, {8, size / 2})) {
+            SCOPED_TRACE(c.name);
+            MemoryFileProvider provider;
+            provider.add("picture.png", old);
+            provider.set_write_faults(c.faults);
+            EXPECT_EQ(picture.save("picture.png", provider), c.saves);
+            EXPECT_EQ(*provider.find("picture.png"), c.saves ? *reference.find("picture.png") : old);
+            EXPECT_EQ(provider.names(), std::vector<std::string>{"picture.png"});
+        }
+    }
+}
+
+TEST(ImageFile, ASaveHoldsAQuarterOfThePictureAtMostBesidesIt)
+{
+    // The file is written as it is compressed, from the image's own pixels: no copy of the picture, of its
+    // filtered rows or of the file. Noise compresses least, so its strips wait longest to be written; a
+    // small picture may take a fixed 2 MiB and a little over.
+    const TestFolder folder;
+    StdioFileProvider stdio;
+    const std::string path = (folder.path() / "picture.png").string();
+    for (const auto& [width, height] : {std::pair{2048, 2048}, {4096, 1024}, {1, 65535}, {600, 400}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const RgbaImage picture = noisy_picture(width, height);
+        const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+        reset_largest_allocation();
+        ASSERT_TRUE(picture.save(path, stdio));
+        EXPECT_LE(peak_allocation(), std::max(bytes / 4, std::size_t(5) << 19));
+        RgbaImage loaded;
+        ASSERT_TRUE(loaded.load(path, stdio));
+        EXPECT_TRUE(loaded.equals(picture));
     }
 }
 

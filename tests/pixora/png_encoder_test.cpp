@@ -139,4 +139,110 @@ TEST(PngEncoder, WritesOneChunkOfEachKindInOrder)
     }
 }
 
+// The types of a PNG file's chunks in order, IDAT runs counted: "IHDR IDATx3 IEND".
+std::string chunk_types(const Bytes& png)
+{
+    std::string types;
+    std::string last;
+    int run = 0;
+    const auto flush = [&] {
+        if (run == 0) return;
+        types += last;
+        if (run > 1) {
+            types += 'x';
+            types += std::to_string(run);
+        }
+        types += ' ';
+    };
+    for (std::size_t at = 8; at + 12 <= png.size(); at += 12 + be32(&png[at])) {
+        const std::string type(reinterpret_cast<const char*>(&png[at + 4]), 4);
+        if (type != last) {
+            flush();
+            last = type;
+            run = 0;
+        }
+        ++run;
+    }
+    flush();
+    return types;
+}
+
+Bytes saved_png(std::int32_t width, std::int32_t height, const Bytes& pixels)
+{
+    PixImage* image = PixCreateImage(width, height, PixPixelRgba8);
+    if (!image) return {};
+    std::memcpy(image->pixels(), pixels.data(), pixels.size());
+    BytesFile file;
+    const bool saved = PixSaveImageToFile(&file, PixFormatPng, image);
+    image->destroy();
+    return saved ? file.bytes() : Bytes{};
+}
+
+TEST(PngEncoder, ALargePictureGoesOutInStripsThatMakeOneStream)
+{
+    // Strips of many narrow rows (the 32 KiB that each strip starts from spans thousands of them), of one
+    // row each (a row longer than a strip), of noise that does not compress, and of a smooth picture.
+    struct Case
+    {
+        std::int32_t width;
+        std::int32_t height;
+        std::uint32_t noise_mask;
+    };
+    const Case cases[] = {{2, 65535, 0x03}, {65535, 3, 0x0F}, {700, 500, 0xFF}, {1024, 1024, 0x01}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const std::size_t stride = std::size_t(c.width) * 4;
+        Bytes pixels(stride * std::size_t(c.height));
+        std::uint32_t state = 9;
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            state = state * 1103515245u + 12345u;
+            const std::size_t x = i % stride / 4;
+            const std::size_t y = i / stride;
+            pixels[i] = std::uint8_t((x + 3 * y + i % 4 * 40) / 4 + ((state >> 16) & c.noise_mask));
+        }
+        const Bytes png = saved_png(c.width, c.height, pixels);
+        ASSERT_FALSE(png.empty());
+        const std::string types = chunk_types(png);
+        EXPECT_TRUE(types.starts_with("IHDR IDATx") && types.ends_with(" IEND ")) << types;
+        // Inflated with the Adler-32 of the whole checked: one stream.
+        const Bytes data = inflated_image_data(png, std::size_t(c.height) * (1 + stride));
+        ASSERT_FALSE(data.empty());
+        const auto decoded = decode(png);
+        ASSERT_TRUE(decoded);
+        EXPECT_TRUE(decoded->width == c.width && decoded->height == c.height);
+        EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(),
+                               reinterpret_cast<const std::uint8_t*>(decoded->pixels.data())));
+
+        // Each row is filtered as it is in a small picture of the rows down to it, deflated in one piece.
+        const std::int32_t top = std::min<std::int32_t>(c.height, std::int32_t(65536 / stride) + 1);
+        const Bytes top_pixels(pixels.begin(), pixels.begin() + std::ptrdiff_t(stride * std::size_t(top)));
+        const Bytes top_png = saved_png(c.width, top, top_pixels);
+        EXPECT_EQ(chunk_types(top_png), "IHDR IDAT IEND ");
+        const Bytes top_data = inflated_image_data(top_png, std::size_t(top) * (1 + stride));
+        ASSERT_FALSE(top_data.empty());
+        EXPECT_TRUE(std::equal(top_data.begin(), top_data.end(), data.begin()));
+    }
+}
+
+TEST(PngEncoder, AWriteThatFailsAnywhereFailsTheSave)
+{
+    Bytes pixels(std::size_t(800) * 600 * 4);
+    std::mt19937 random(3);
+    for (std::uint8_t& byte : pixels)
+        byte = std::uint8_t(random() & 0x3F);
+    const Bytes png = saved_png(800, 600, pixels);
+    ASSERT_FALSE(png.empty());
+    // In the signature, in the header, in the first, a middle and the last strip, in IEND.
+    for (const std::int64_t limit :
+         {std::int64_t(3), std::int64_t(20), std::int64_t(40), std::int64_t(png.size() / 2),
+          std::int64_t(png.size()) - 20, std::int64_t(png.size()) - 1}) {
+        PixImage* image = PixCreateImage(800, 600, PixPixelRgba8);
+        ASSERT_NE(image, nullptr);
+        std::memcpy(image->pixels(), pixels.data(), pixels.size());
+        BytesFile file({}, true, limit);
+        EXPECT_FALSE(PixSaveImageToFile(&file, PixFormatPng, image)) << limit;
+        image->destroy();
+    }
+}
+
 }  // namespace
