@@ -14,6 +14,8 @@
 
 #include "images/rgba.h"
 
+class Tileset;
+
 namespace py = pybind11;
 
 // One binding function per subsystem, called in this order (later ones use the types of earlier ones).
@@ -25,6 +27,10 @@ void bind_tilesets(py::module_& module);
 void bind_spritesets(py::module_& module);
 void bind_maps(py::module_& module);
 void bind_drawing(py::module_& module);
+
+// Same tile size and, tile by tile, equal pictures (blend modes not compared), animation fields, names and
+// segments: Tileset.__eq__, and a part of Map.__eq__.
+[[nodiscard]] bool tilesets_equal(const Tileset& a, const Tileset& b);
 
 // Texts of the library are byte strings. In Python they are str, decoded as UTF-8 with bytes that are not
 // UTF-8 kept as lone surrogates ("surrogateescape", as os.fsdecode does), so every name comes back to the

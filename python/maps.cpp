@@ -36,11 +36,6 @@ bool entities_equal(const MapEntity& a, const MapEntity& b)
            two_a.get_second_text() == two_b.get_second_text();
 }
 
-bool tilesets_equal(py::handle a, py::handle b)
-{
-    return a.attr("__eq__")(b).cast<bool>();
-}
-
 bool maps_equal(const Map& a, const Map& b)
 {
     if (a.get_start_x() != b.get_start_x() || a.get_start_y() != b.get_start_y() ||
@@ -58,7 +53,7 @@ bool maps_equal(const Map& a, const Map& b)
         if (!entities_equal(a.get_entity(i), b.get_entity(i))) return false;
     for (std::int32_t i = 0; i < a.get_num_areas(); ++i)
         if (!(a.get_area(i) == b.get_area(i))) return false;
-    return tilesets_equal(py::cast(a.get_tileset()), py::cast(b.get_tileset()));
+    return tilesets_equal(a.get_tileset(), b.get_tileset());
 }
 
 py::object cells_of(py::object self)

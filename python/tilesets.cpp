@@ -19,6 +19,8 @@ bool tiles_equal(const Tile& a, const Tile& b)
            a.get_name() == b.get_name() && a.get_segments() == b.get_segments();
 }
 
+}  // namespace
+
 bool tilesets_equal(const Tileset& a, const Tileset& b)
 {
     if (a.get_tile_width() != b.get_tile_width() || a.get_tile_height() != b.get_tile_height() ||
@@ -28,6 +30,8 @@ bool tilesets_equal(const Tileset& a, const Tileset& b)
         if (!tiles_equal(a.get_tile(i), b.get_tile(i))) return false;
     return true;
 }
+
+namespace {
 
 void load_rts(Tileset& tileset, py::handle path)
 {
