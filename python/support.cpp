@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <pybind11/eval.h>
+#include <sys/stat.h>
 
 #include "binding.h"
 #include "files/file_provider.h"
@@ -59,7 +60,13 @@ void raise_load_error(py::handle path, const std::string& reason)
     {
         const std::string name = path_from_python(path);
         py::gil_scoped_release release;
-        opens = default_file_provider.open(name, OpenMode::Read) != nullptr;
+        // Whether the provider opens it, as the load did; a pipe or a device exists but is not opened a
+        // second time, since that could wait for a writer for ever.
+        struct stat status;
+        if (::stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+            opens = true;
+        else
+            opens = default_file_provider.open(name, OpenMode::Read) != nullptr;
     }
     raise_error(load_error, path, opens ? reason : "cannot be opened");
 }

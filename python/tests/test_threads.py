@@ -41,6 +41,22 @@ THROUGH_A_PIPE = textwrap.dedent(
     with open(os.path.join(folder, "copy.png"), "wb") as sink:
         sink.write(data)
     print(g.RgbaImage.from_file(os.path.join(folder, "copy.png")) == g.RgbaImage.from_file(picture))
+
+    # A failed load from a pipe reports without opening the pipe a second time (which would wait for ever).
+    def junk():
+        try:
+            with open(pipe, "wb") as sink:
+                sink.write(b"not a picture")
+        except BrokenPipeError:
+            pass
+
+    writer = threading.Thread(target=junk)
+    writer.start()
+    try:
+        g.RgbaImage.from_file(pipe)
+    except g.LoadError as error:
+        print(error.strerror.startswith("not a picture"))
+    writer.join()
     """
 )
 
@@ -51,7 +67,7 @@ def test_a_load_and_a_save_let_other_threads_run(tmp_path):
     run = subprocess.run([sys.executable, "-c", THROUGH_A_PIPE, str(tmp_path), str(tmp_path / "picture.png")],
                          capture_output=True, text=True, timeout=120)
     assert run.returncode == 0, run.stderr
-    assert run.stdout.strip() == "True"
+    assert run.stdout.split() == ["True", "True"]
 
 
 def convert(path):
