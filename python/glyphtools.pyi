@@ -9,6 +9,8 @@ import PIL.Image
 _Path = Union[str, bytes, os.PathLike]
 _Text = Union[str, bytes]
 
+__version__: str
+
 class LoadError(OSError):
     """A file could not be read as what was asked: filename is the path as given, strerror the reason."""
 

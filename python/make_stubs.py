@@ -21,6 +21,8 @@ import PIL.Image
 
 _Path = Union[str, bytes, os.PathLike]
 _Text = Union[str, bytes]
+
+__version__: str
 '''
 
 SIGNATURE = re.compile(r"^(\w+)\((.*)\)(?: -> (.+))?$")

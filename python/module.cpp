@@ -9,6 +9,7 @@ PYBIND11_MODULE(glyphtools, module)
         "(.rss), maps (.rmp), the foreign imports and the drawing of maps, sheets and text. Pixels and cells "
         "are NumPy views of the library's own "
         "memory; loads, saves and long operations run without the GIL.";
+    module.attr("__version__") = GLYPH_VERSION;
     bind_errors(module);
     bind_images(module);
     bind_segments(module);
