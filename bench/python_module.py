@@ -1,7 +1,8 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The Python module's overhead, beside the C++ library it binds.
 
-Usage: bench/python_module.py <build folder> [repetitions]
+Usage: bench/python_module.py <build folder> [repetitions]   (with the interpreter the module is built for,
+Debian's /usr/bin/python3 by default)
 
 - 1,000 small .rfn fonts (16 characters of 8x8) loaded through the module, one Font.from_file each, beside
   glyph_bench's BM_SmallFontLoads, the same loop over the same files in C++;
