@@ -63,9 +63,10 @@ template <typename T>
 [[nodiscard]] py::array view_of(py::handle owner, T* data, std::initializer_list<py::ssize_t> shape);
 [[nodiscard]] py::array view_of_bytes(py::handle owner, void* data, const py::dtype& type,
                                       std::vector<py::ssize_t> shape, std::vector<py::ssize_t> strides);
-// The Python object of a part of owner, kept alive with it (a Python index counts from the end when
-// negative; IndexError beyond the count).
+// The position in a list of count things that a Python index names (counting from the end when negative);
+// IndexError, naming what, beyond the list.
 [[nodiscard]] std::int32_t list_index(std::int64_t index, std::int32_t count, const char* what);
+// The Python object of a part of owner, which keeps owner alive.
 template <typename T>
 [[nodiscard]] py::object part_of(py::handle owner, T& part)
 {
