@@ -4,12 +4,21 @@
 
 #include <benchmark/benchmark.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "bench_folder.h"
 #include "files/memory_file_provider.h"
 #include "files/stdio_file_provider.h"
 #include "images/rgba_image.h"
@@ -119,6 +128,45 @@ void BM_MapFileFread(benchmark::State& state)
 }
 BENCHMARK(BM_MapFileFread)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A durable save to the disk through the stdio provider (a new file, synced, renamed over the old one, the
+// folder synced), beside the same bytes written as durably with fwrite, fflush, fsync, rename and the
+// folder's fsync.
+void BM_MapSaveToDisk(benchmark::State& state)
+{
+    Map map = sample_map(4, 1024, 1024, 1);
+    const BenchFolder folder("map_save");
+    const std::string path = folder.file("map.rmp");
+    for (auto _ : state) {
+        if (!map.save(path, default_file_provider)) state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_MapSaveToDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MapFileFwriteDurably(benchmark::State& state)
+{
+    Map map = sample_map(4, 1024, 1024, 1);
+    MemoryFileProvider files;
+    if (!map.save("map.rmp", files)) state.SkipWithError("save failed");
+    const std::vector<std::uint8_t>& bytes = *files.find("map.rmp");
+    const BenchFolder folder("map_fwrite");
+    const std::string path = folder.file("map.rmp"), temporary = folder.file("map.rmp.new");
+    const std::string folder_path = path.substr(0, path.rfind('/'));
+    for (auto _ : state) {
+        std::FILE* out = std::fopen(temporary.c_str(), "wb");
+        bool written = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        written = written && std::fflush(out) == 0 && fsync(fileno(out)) == 0;
+        if (out == nullptr || std::fclose(out) != 0 || !written ||
+            std::rename(temporary.c_str(), path.c_str()) != 0)
+            state.SkipWithError("fwrite failed");
+        const int descriptor = open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (descriptor < 0 || fsync(descriptor) != 0) state.SkipWithError("folder sync failed");
+        if (descriptor >= 0) close(descriptor);
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(bytes.size()));
+}
+BENCHMARK(BM_MapFileFwriteDurably)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A 4096 x 4096 picture of 16 x 16 cells: argument 0, every cell different; 1, sixteen cells repeated.
 void BM_MapBuildFromImage(benchmark::State& state)
 {
@@ -132,6 +180,11 @@ void BM_MapBuildFromImage(benchmark::State& state)
                                                   std::uint8_t(x % 16 + y % 16 * 16), 255};
         }
     }
+#if defined(__GLIBC__)
+    // Freed memory stays with the process between runs, as for the tileset's build_from_image (whose plain
+    // C reference, BM_PlainHashDedupDistinctCells/4096, cuts the same number of cells).
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
     for (auto _ : state) {
         Map map;
         if (!map.build_from_image(picture, 16, 16, false)) state.SkipWithError("build failed");

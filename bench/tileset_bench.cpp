@@ -7,6 +7,8 @@
 #endif
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -132,6 +134,77 @@ BENCHMARK(BM_BuildFromImageRepeatedCell)
     ->Arg(4096)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
+
+// The reference for build_from_image: a plain C dedup of the same 16 x 16 cells. Each cell is copied into a
+// block of its own, hashed eight bytes at a time and looked up in an open-addressed table of the kept
+// blocks (sized for every cell, so never grown), a match confirmed with memcmp; a duplicate's block is
+// freed. Argument as for build_from_image.
+std::uint64_t plain_hash(const std::uint64_t* words, std::size_t count)
+{
+    std::uint64_t h = 0x9e3779b97f4a7c15ULL;
+    for (std::size_t i = 0; i < count; ++i)
+        h = (h ^ words[i]) * 0xff51afd7ed558ccdULL;
+    return h ^ (h >> 29);
+}
+
+void plain_hash_dedup(benchmark::State& state, bool distinct)
+{
+    const auto side = std::int32_t(state.range(0));
+    const RgbaImage picture = cell_picture(side, distinct);
+    const std::size_t cells = std::size_t(side / 16) * std::size_t(side / 16);
+    constexpr std::size_t cell_bytes = 16 * 16 * 4;
+    std::size_t table_size = 1;
+    while (table_size < 2 * cells)
+        table_size *= 2;
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
+    for (auto _ : state) {
+        auto** kept = static_cast<std::uint64_t**>(std::malloc(cells * sizeof(std::uint64_t*)));
+        auto* table = static_cast<std::int64_t*>(std::malloc(table_size * sizeof(std::int64_t)));
+        std::memset(table, 0xff, table_size * sizeof(std::int64_t));
+        std::size_t kept_count = 0;
+        for (std::size_t cell = 0; cell < cells; ++cell) {
+            auto* block = static_cast<std::uint64_t*>(std::malloc(cell_bytes));
+            const std::size_t x = cell % std::size_t(side / 16) * 16, y = cell / std::size_t(side / 16) * 16;
+            for (std::size_t row = 0; row < 16; ++row)
+                std::memcpy(reinterpret_cast<char*>(block) + row * 64,
+                            picture.pixels() + (y + row) * std::size_t(side) + x, 64);
+            std::size_t slot = plain_hash(block, cell_bytes / 8) & (table_size - 1);
+            bool duplicate = false;
+            for (; table[slot] != -1; slot = (slot + 1) & (table_size - 1)) {
+                if (std::memcmp(kept[table[slot]], block, cell_bytes) == 0) {
+                    duplicate = true;
+                    break;
+                }
+            }
+            if (duplicate) {
+                std::free(block);
+                continue;
+            }
+            table[slot] = std::int64_t(kept_count);
+            kept[kept_count++] = block;
+        }
+        if (kept_count != (distinct ? cells : 1)) state.SkipWithError("wrong tile count");
+        for (std::size_t i = 0; i < kept_count; ++i)
+            std::free(kept[i]);
+        std::free(table);
+        std::free(kept);
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(cells));
+}
+
+void BM_PlainHashDedupDistinctCells(benchmark::State& state)
+{
+    plain_hash_dedup(state, true);
+}
+BENCHMARK(BM_PlainHashDedupDistinctCells)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+void BM_PlainHashDedupRepeatedCell(benchmark::State& state)
+{
+    plain_hash_dedup(state, false);
+}
+BENCHMARK(BM_PlainHashDedupRepeatedCell)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 // 10,000 random segments across a 4096 x 4096 area.
 SegmentSet sample_segments()

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 
+#include "files/stdio_file_provider.h"
 #include "images/rgba.h"
 
 class Tileset;
@@ -40,13 +42,16 @@ void bind_drawing(py::module_& module);
 // A str, bytes or os.PathLike as the library's byte string (os.fsencode).
 [[nodiscard]] std::string path_from_python(py::handle path);
 
-// Raises glyphtools.LoadError or glyphtools.SaveError (both OSError) for path: its message is
-// "<path>: <reason>", filename the path as given and strerror the reason. A load that failed because the
-// path cannot be opened for reading gets the reason "cannot be opened" instead of the one given.
-[[noreturn]] void raise_load_error(py::handle path, const std::string& reason);
-[[noreturn]] void raise_save_error(py::handle path, const std::string& reason);
-// The sentence of a failed save of a model named model ("picture", "font", ...).
-[[nodiscard]] std::string save_failure(std::string_view model);
+// Raises glyphtools.LoadError or glyphtools.SaveError (both OSError) for path: filename is the path as
+// given, strerror the reason, str() "<path>: <reason>" (as gamedata prints it after its name), and errno
+// the system's error number when error holds one.
+//
+// A load whose provider reports an error (error, its last_error) could not open or read the file: the
+// reason is then "cannot be opened"; else it is the given reason, what the file is not.
+[[noreturn]] void raise_load_error(py::handle path, const std::string& reason, std::error_code error = {});
+// A save: "could not be written: " and the cause the provider reports, or cannot_hold when it reports none
+// (the saver refused the object before it opened the file).
+[[noreturn]] void raise_save_error(py::handle path, std::string_view cannot_hold, std::error_code error = {});
 
 // Views and parts. A NumPy view of a model's pixels or cells, and a Python object for a part of a model (a
 // font's character, a map's layer, ...), refer to the model's own memory and keep the model's Python object
@@ -73,33 +78,36 @@ template <typename T>
     return py::cast(&part, py::return_value_policy::reference_internal, owner);
 }
 
-// Reads the file at path into model with read(model, path bytes), the GIL released, after check_unshared;
-// raises LoadError with reason when read answers false.
+// Reads the file at path into model with read(model, path bytes, files), the GIL released, after
+// check_unshared; raises LoadError with reason when read answers false. files is a provider of this call
+// alone, so that what it reports is this call's failure whatever other threads do.
 template <typename Model, typename Read>
 void read_into(Model& model, const char* what, py::handle path, const std::string& reason, Read read)
 {
     check_unshared(model, what);
     const std::string name = path_from_python(path);
+    StdioFileProvider files;
     bool done;
     {
         py::gil_scoped_release release;
-        done = read(model, name);
+        done = read(model, name, files);
     }
-    if (!done) raise_load_error(path, reason);
+    if (!done) raise_load_error(path, reason, files.last_error());
 }
 
-// Writes the file at path with write(path bytes), the GIL released; raises SaveError for a model of that
-// name when write answers false.
+// Writes the file at path with write(path bytes, files), the GIL released, files as above; raises
+// SaveError when write answers false.
 template <typename Write>
-void write_to(py::handle path, std::string_view model, Write write)
+void write_to(py::handle path, std::string_view cannot_hold, Write write)
 {
     const std::string name = path_from_python(path);
+    StdioFileProvider files;
     bool done;
     {
         py::gil_scoped_release release;
-        done = write(name);
+        done = write(name, files);
     }
-    if (!done) raise_save_error(path, save_failure(model));
+    if (!done) raise_save_error(path, cannot_hold, files.last_error());
 }
 
 // A new model read by a function of the kind above: the factories (RgbaImage.from_file, ...).

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include <pybind11/eval.h>
-#include <sys/stat.h>
 
 #include "binding.h"
+#include "files/file_errors.h"
 #include "files/file_provider.h"
 #include "files/stdio_file_provider.h"
 
@@ -22,10 +22,12 @@ struct ViewAnchor
 {
 };
 
-[[noreturn]] void raise_error(PyObject* type, py::handle path, const std::string& reason)
+[[noreturn]] void raise_error(PyObject* type, py::handle path, const std::string& reason, std::error_code error)
 {
-    py::object error = py::reinterpret_borrow<py::object>(type)(py::none(), reason, path);
-    PyErr_SetObject(type, error.ptr());
+    py::object number = py::none();
+    if (error) number = py::int_(error.value());
+    py::object raised = py::reinterpret_borrow<py::object>(type)(number, reason, path);
+    PyErr_SetObject(type, raised.ptr());
     throw py::error_already_set();
 }
 
@@ -54,33 +56,16 @@ std::string path_from_python(py::handle path)
     return std::string(py::reinterpret_steal<py::bytes>(name));
 }
 
-void raise_load_error(py::handle path, const std::string& reason)
+void raise_load_error(py::handle path, const std::string& reason, std::error_code error)
 {
-    bool opens = false;
-    {
-        const std::string name = path_from_python(path);
-        py::gil_scoped_release release;
-        // Whether the provider opens it, as the load did; a pipe or a device exists but is not opened a
-        // second time, since that could wait for a writer for ever.
-        struct stat status;
-        if (::stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
-            opens = true;
-        else
-            opens = default_file_provider.open(name, OpenMode::Read) != nullptr;
-    }
-    raise_error(load_error, path, opens ? reason : "cannot be opened");
+    raise_error(load_error, path, error ? "cannot be opened" : reason, error);
 }
 
-void raise_save_error(py::handle path, const std::string& reason)
+void raise_save_error(py::handle path, std::string_view cannot_hold, std::error_code error)
 {
-    raise_error(save_error, path, reason);
-}
-
-std::string save_failure(std::string_view model)
-{
-    return "could not be written: its folder is missing or not writable, the disk is full, or the file "
-           "cannot hold this " +
-           std::string(model);
+    raise_error(save_error, path,
+                "could not be written: " + (error ? describe_write_error(error) : std::string(cannot_hold)),
+                error);
 }
 
 void check_unshared_object(py::handle object, const char* what)

@@ -1,6 +1,7 @@
 #include "glyphunpack.h"
 
 #include <cstdio>
+#include <exception>
 
 #include "command_line.h"
 #include "files/file_provider.h"
@@ -31,11 +32,18 @@ int run_glyphunpack(int argc, char** argv, FileProvider& files)
         std::printf("Invalid ohf file %s\n", font_name);
         return 1;
     }
-    Font glyphs;
-    decode_ohf(bytes, glyphs);
-    RgbaImage picture;
-    if (!glyphs_to_grid(glyphs, picture)) return 1;
-    if (!picture.save(picture_name, files)) {
+    // Drawing the grid and saving it is one stage with one message, whether a step answers false or throws
+    // (an allocation that failed, for one).
+    bool saved = false;
+    try {
+        Font glyphs;
+        decode_ohf(bytes, glyphs);
+        RgbaImage picture;
+        saved = glyphs_to_grid(glyphs, picture) && picture.save(picture_name, files);
+    } catch (const std::exception&) {
+        saved = false;
+    }
+    if (!saved) {
         std::printf("Failed to save %s", picture_name);
         return 1;
     }

@@ -69,29 +69,68 @@ std::optional<std::string> follow_links(std::string path)
     return std::nullopt;
 }
 
+namespace {
+
+// A hidden name beside the target, in the same folder so that the rename cannot cross file systems: the
+// target's name between a dot and a dot, and random letters after it.
+std::string hidden_stem(const std::string& target)
+{
+    const std::size_t cut = target.rfind('/');
+    const std::string name = cut == std::string::npos ? target : target.substr(cut + 1);
+    return target.substr(0, cut == std::string::npos ? 0 : cut + 1) + "." +
+           name.substr(0, max_name_in_temporary) + ".";
+}
+
+// Creates a new file under a free name made of stem and random letters, through make (which answers a
+// descriptor, or -1 with errno set). The name taken is left in name; -1 with errno set when none could be.
+template <typename Make>
+int create_under_free_name(const std::string& stem, std::string& name, Make make)
+{
+    for (int attempt = 0; attempt < max_name_attempts; ++attempt) {
+        name = stem + random_letters();
+        const int result = make(name);
+        if (result >= 0 || errno != EEXIST) return result;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+}  // namespace
+
 std::unique_ptr<FileReplacement> FileReplacement::create(const std::string& target,
                                                          const struct stat* existing, int& descriptor)
 {
     descriptor = -1;
     const std::size_t cut = target.rfind('/');
     const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : target.substr(0, cut);
-    const std::string name = cut == std::string::npos ? target : target.substr(cut + 1);
-    if (name.empty()) return nullptr;
-    // A hidden name beside the target, in the same folder so that the rename cannot cross file systems.
-    const std::string stem = target.substr(0, cut == std::string::npos ? 0 : cut + 1) + "." +
-                             name.substr(0, max_name_in_temporary) + ".";
-
-    std::string temporary;
-    for (int attempt = 0; attempt < max_name_attempts && descriptor < 0; ++attempt) {
-        temporary = stem + random_letters();
-        // A new file is created with 0666 so that the umask (and a folder's default access list) apply as
-        // they would to the file itself; a replacement is made private until it has the old file's bits.
-        descriptor =
-            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existing ? 0600 : 0666);
-        if (descriptor < 0 && errno != EEXIST) return nullptr;
+    if (cut + 1 == target.size()) {
+        errno = target.empty() ? ENOENT : EISDIR;
+        return nullptr;
     }
-    if (descriptor < 0) return nullptr;
-    std::unique_ptr<FileReplacement> replacement(new FileReplacement(target, temporary, folder));
+    // A new file is created with 0666 so that the umask (and a folder's default access list) apply as they
+    // would to the file itself; a replacement is made private until it has the old file's bits.
+    const mode_t bits = existing ? 0600 : 0666;
+    std::unique_ptr<FileReplacement> replacement(new FileReplacement(target, std::string(), folder));
+#if defined(O_TMPFILE)
+    descriptor = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, bits);
+    if (descriptor >= 0) {
+        replacement->unnamed_descriptor_ = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+        if (replacement->unnamed_descriptor_ < 0) {
+            ::close(descriptor);
+            descriptor = -1;
+        }
+    }
+#endif
+    // Without support for unnamed files (or when the folder refuses one for a reason of its own, which the
+    // named file then meets as well and reports).
+    if (descriptor < 0) {
+        std::string temporary;
+        descriptor = create_under_free_name(hidden_stem(target), temporary, [&](const std::string& name) {
+            return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, bits);
+        });
+        if (descriptor < 0) return nullptr;
+        replacement->temporary_ = std::move(temporary);
+    }
     if (existing) {
         // Only a privileged process may give the file to another owner; otherwise the group is kept where
         // the process belongs to it, and else the new file stays the process's own. The owner goes before
@@ -102,8 +141,10 @@ std::unique_ptr<FileReplacement> FileReplacement::create(const std::string& targ
             static_cast<void>(given);
         }
         if (fchmod(descriptor, existing->st_mode & 07777) != 0) {
+            const int reason = errno;
             ::close(descriptor);
             descriptor = -1;
+            errno = reason;
             return nullptr;
         }
     }
@@ -112,12 +153,47 @@ std::unique_ptr<FileReplacement> FileReplacement::create(const std::string& targ
 
 FileReplacement::~FileReplacement()
 {
-    if (!committed_) unlink(temporary_.c_str());
+    if (unnamed_descriptor_ >= 0) ::close(unnamed_descriptor_);
+    if (!committed_ && !temporary_.empty()) unlink(temporary_.c_str());
+}
+
+bool FileReplacement::link_unnamed(const std::string& name) const
+{
+    // Through the process's view of its descriptors, which any process may link; the descriptor itself only
+    // with the privilege to read any file, so that serves where /proc is missing.
+    const std::string own = "/proc/self/fd/" + std::to_string(unnamed_descriptor_);
+    if (linkat(AT_FDCWD, own.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    const int reason = errno;
+    if (reason == EEXIST) return false;
+    if (linkat(unnamed_descriptor_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno == EPERM || errno == ENOENT) errno = reason;
+    return false;
 }
 
 bool FileReplacement::commit()
 {
-    committed_ = std::rename(temporary_.c_str(), target_.c_str()) == 0;
+    if (unnamed()) {
+        // A new file takes its name in one step; an existing one is replaced in one rename, from a hidden
+        // name that exists only between the two calls.
+        bool linked = link_unnamed(target_);
+        if (!linked && errno == EEXIST) {
+            std::string temporary;
+            linked = create_under_free_name(hidden_stem(target_), temporary, [&](const std::string& name) {
+                         return link_unnamed(name) ? 0 : -1;
+                     }) == 0;
+            if (linked) {
+                temporary_ = std::move(temporary);
+                linked = std::rename(temporary_.c_str(), target_.c_str()) == 0;
+            }
+        }
+        const int reason = errno;
+        ::close(unnamed_descriptor_);
+        unnamed_descriptor_ = -1;
+        committed_ = linked;
+        errno = reason;
+    } else {
+        committed_ = std::rename(temporary_.c_str(), target_.c_str()) == 0;
+    }
     if (!committed_) return false;
     const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <system_error>
 
 // One open file: reads, writes and positions within it. Deleting the stream closes the file.
 // Short reads and writes show only in the returned counts; callers compare them with what they asked for.
@@ -28,4 +29,8 @@ public:
     // content here, and only when none of its writes came back short and the close succeeded; otherwise the
     // file stays as it was.
     [[nodiscard]] virtual bool close() = 0;
+    // Why the stream failed: what the system reported for the first write, flush, sync, close or commit
+    // that failed, or for a read that failed other than by reaching the end. Empty while nothing has
+    // failed, and for streams that cannot tell.
+    [[nodiscard]] virtual std::error_code error() const { return {}; }
 };

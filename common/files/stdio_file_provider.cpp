@@ -44,17 +44,20 @@ bool exact_spelling_exists(const std::string& path)
     return folder_has_entry(cut == 0 ? std::string(1, path[0]) : path.substr(0, cut), name);
 }
 
-std::unique_ptr<FileStream> open_directly(const std::string& path, const char* how)
+std::unique_ptr<StdioFileStream> open_directly(const std::string& path, const char* how)
 {
     std::FILE* file = std::fopen(path.c_str(), how);
     if (file == nullptr) return nullptr;
     return std::make_unique<StdioFileStream>(file);
 }
 
-std::unique_ptr<FileStream> open_for_writing(const std::string& path)
+std::unique_ptr<StdioFileStream> open_for_writing(const std::string& path)
 {
     const std::optional<std::string> target = follow_links(path);
-    if (!target) return nullptr;
+    if (!target) {
+        errno = ELOOP;
+        return nullptr;
+    }
     struct stat status;
     const bool exists = stat(target->c_str(), &status) == 0;
     if (!exists && errno != ENOENT) return nullptr;
@@ -69,7 +72,9 @@ std::unique_ptr<FileStream> open_for_writing(const std::string& path)
     if (!replacement) return nullptr;
     std::FILE* file = fdopen(descriptor, "wb");
     if (file == nullptr) {
+        const int reason = errno;
         ::close(descriptor);
+        errno = reason;
         return nullptr;
     }
     return std::make_unique<StdioFileStream>(file, std::move(replacement));
@@ -79,8 +84,22 @@ std::unique_ptr<FileStream> open_for_writing(const std::string& path)
 
 std::unique_ptr<FileStream> StdioFileProvider::open(const std::string& path, std::uint32_t mode)
 {
-    if (mode & OpenMode::Write) return open_for_writing(path);
-    if (!(mode & OpenMode::Read)) return nullptr;
-    if (mode == OpenMode::Read && !exact_spelling_exists(path)) return nullptr;
-    return open_directly(path, "rb");
+    std::unique_ptr<StdioFileStream> stream;
+    errno = 0;
+    if (mode & OpenMode::Write) {
+        stream = open_for_writing(path);
+    } else if (!(mode & OpenMode::Read)) {
+        errno = EINVAL;
+    } else if (mode == OpenMode::Read && !exact_spelling_exists(path)) {
+        errno = ENOENT;
+    } else {
+        stream = open_directly(path, "rb");
+    }
+    if (!stream) {
+        *last_error_ = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+        return nullptr;
+    }
+    *last_error_ = std::error_code();
+    stream->report_errors_to(last_error_);
+    return stream;
 }

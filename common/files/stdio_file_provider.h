@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <system_error>
+
 #include "files/file_provider.h"
 
 // Opens files with the standard file functions. A file opened for reading only (mode exactly
@@ -24,10 +27,22 @@
 // the folder's rights alone would allow a replacement), for a new file in a missing folder or in one that
 // may not be written, for a folder, and for a loop of links. Since the new content needs a new file, an
 // existing writable file in a folder that may not be written cannot be opened for writing either.
+//
+// last_error() gives what the system reported (an errno value of the generic category): for a read, a
+// name not found under its exact spelling is no such file; for a write, a folder that does not exist is
+// no such file or folder, a file or folder that may not be written is permission denied or a read-only
+// file system, and a stream's failed write or close gives its own reason (no space left, file too large,
+// ...).
 class StdioFileProvider final : public FileProvider
 {
 public:
     [[nodiscard]] std::unique_ptr<FileStream> open(const std::string& path, std::uint32_t mode) override;
+    [[nodiscard]] std::error_code last_error() const override { return *last_error_; }
+
+private:
+    // Shared with the streams, which store their failures here; a stream that outlives the provider keeps
+    // it alive.
+    std::shared_ptr<std::error_code> last_error_ = std::make_shared<std::error_code>();
 };
 
 // The default file provider, which the programs and the picture imports and exports use.

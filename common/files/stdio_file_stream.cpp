@@ -1,8 +1,10 @@
 #include "files/stdio_file_stream.h"
 
+#include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <new>
 
 namespace {
@@ -32,6 +34,11 @@ std::size_t write_bytes(const void* buffer, std::size_t count, std::FILE* file)
 StdioFileStream::StdioFileStream(std::FILE* file, std::unique_ptr<FileReplacement> replacement)
     : file_(file), replacement_(std::move(replacement))
 {
+    const int flags = fcntl(fileno(file_), F_GETFL);
+    if (flags >= 0) {
+        readable_ = (flags & O_ACCMODE) != O_WRONLY;
+        writable_ = (flags & O_ACCMODE) != O_RDONLY;
+    }
     // Without a buffer of its own the handle simply keeps the library's.
     try {
         buffer_ = std::make_unique_for_overwrite<char[]>(buffer_size);
@@ -46,16 +53,29 @@ StdioFileStream::~StdioFileStream()
     (void)close();
 }
 
+void StdioFileStream::record(int errno_value)
+{
+    if (error_ || errno_value == 0) return;
+    error_ = std::error_code(errno_value, std::generic_category());
+    if (report_) *report_ = error_;
+}
+
 std::int32_t StdioFileStream::read(void* buffer, std::int32_t count)
 {
-    if (!file_ || count <= 0) return 0;
-    return static_cast<std::int32_t>(read_bytes(buffer, static_cast<std::size_t>(count), file_));
+    if (!file_ || !readable_ || count <= 0) return 0;
+    errno = 0;
+    const std::size_t done = read_bytes(buffer, static_cast<std::size_t>(count), file_);
+    if (done < static_cast<std::size_t>(count) && std::ferror(file_)) record(errno);
+    return static_cast<std::int32_t>(done);
 }
 
 std::int32_t StdioFileStream::write(const void* buffer, std::int32_t count)
 {
-    if (!file_ || count <= 0) return 0;
-    return static_cast<std::int32_t>(write_bytes(buffer, static_cast<std::size_t>(count), file_));
+    if (!file_ || !writable_ || count <= 0) return 0;
+    errno = 0;
+    const std::size_t done = write_bytes(buffer, static_cast<std::size_t>(count), file_);
+    if (done < static_cast<std::size_t>(count)) record(errno != 0 ? errno : EIO);
+    return static_cast<std::int32_t>(done);
 }
 
 std::int64_t StdioFileStream::size()
@@ -82,13 +102,24 @@ bool StdioFileStream::close()
 {
     if (!file_) return false;
     // A write error may stay hidden in the buffer until the flush, and a late one shows only in fclose.
+    errno = 0;
     bool written = std::fflush(file_) == 0 && !std::ferror(file_);
+    if (!written) record(errno != 0 ? errno : EIO);
     // The new content must be on the disk before it takes the old file's name, or a crash could leave the
     // name on a file that is empty or incomplete.
-    if (replacement_) written = written && fsync(fileno(file_)) == 0;
+    if (replacement_ && written && fsync(fileno(file_)) != 0) {
+        record(errno);
+        written = false;
+    }
     const bool closed = std::fclose(file_) == 0;
+    if (!closed) record(errno);
     file_ = nullptr;
     // Released here, so that a replacement that is not committed removes its temporary file now.
     const std::unique_ptr<FileReplacement> replacement = std::move(replacement_);
-    return written && closed && (!replacement || replacement->commit());
+    if (!written || !closed) return false;
+    if (replacement && !replacement->commit()) {
+        record(errno);
+        return false;
+    }
+    return true;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <system_error>
 
 #include "files/file_replacement.h"
 #include "files/file_stream.h"
@@ -17,6 +18,10 @@
 // A stream that replaces a file writes to the replacement's temporary file; closing it (or deleting it)
 // makes the content durable (fsync) and commits the replacement only when every write, the flush and the
 // close succeeded, and removes the temporary file otherwise.
+//
+// A read on a handle opened for writing only, or a write on one opened for reading only, does nothing and
+// returns 0: the handle is not asked, so its error flag, which decides the close, stays as the allowed
+// calls left it. A seek the file does not allow (a pipe) leaves it alone too.
 class StdioFileStream final : public FileStream
 {
 public:
@@ -40,10 +45,22 @@ public:
     // failed, when the flush, the sync, the close or the commit failed (the replaced file is then as it was),
     // or when the stream was already closed.
     [[nodiscard]] bool close() override;
+    // What the system reported for the first failure: a short write, a failed read, the flush, the sync,
+    // the close or the commit.
+    [[nodiscard]] std::error_code error() const override { return error_; }
+    // Where the stream also stores its failure, for the provider that opened it to report.
+    void report_errors_to(std::shared_ptr<std::error_code> slot) { report_ = std::move(slot); }
 
 private:
+    // Keeps the first failure, from the errno value the failing call left.
+    void record(int errno_value);
+
     // Declared first, so that it is freed after the handle is closed.
     std::unique_ptr<char[]> buffer_;
     std::FILE* file_;
     std::unique_ptr<FileReplacement> replacement_;
+    bool readable_ = true;
+    bool writable_ = true;
+    std::error_code error_;
+    std::shared_ptr<std::error_code> report_;
 };

@@ -68,9 +68,14 @@ std::size_t PictureIndex::slot_of(std::uint64_t hash) const
 
 void PictureIndex::add(std::uint64_t hash)
 {
+    add_at(slot_of(hash), hash);
+}
+
+void PictureIndex::add_at(std::size_t at, std::uint64_t hash)
+{
     const std::int32_t number = size();
     next_.push_back(-1);
-    Slot& slot = slots_[slot_of(hash)];
+    Slot& slot = slots_[at];
     if (slot.first != -1) {
         next_[std::size_t(slot.last)] = number;
         slot.last = number;

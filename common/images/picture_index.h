@@ -36,6 +36,25 @@ public:
         return -1;
     }
 
+    // find and add in one probe of the table: the lowest number whose picture equals picture, or -1 when
+    // there is none; in that case, and in every case when add_anyway, picture is then added as number
+    // size() (the caller appends it to its list).
+    template <typename PictureAt>
+    [[nodiscard]] std::int32_t find_or_add(const RgbaImage& picture, std::uint64_t hash,
+                                           PictureAt&& picture_at, bool add_anyway = false)
+    {
+        const std::size_t slot = slot_of(hash);
+        std::int32_t found = -1;
+        for (std::int32_t number = slots_[slot].first; number != -1; number = next_[std::size_t(number)]) {
+            if (picture_at(number).equals(picture)) {
+                found = number;
+                break;
+            }
+        }
+        if (found == -1 || add_anyway) add_at(slot, hash);
+        return found;
+    }
+
 private:
     // The pictures of one hash: the first and the last of them. first is -1 in an empty slot.
     struct Slot
@@ -47,6 +66,8 @@ private:
 
     // The slot of hash, or the empty slot where it would go.
     [[nodiscard]] std::size_t slot_of(std::uint64_t hash) const;
+    // add, with slot the slot_of(hash).
+    void add_at(std::size_t slot, std::uint64_t hash);
 
     // An open-addressed table of hashes, probed linearly from the hash's low bits; its size is a power of
     // two, and at most half of it is used.

@@ -1,14 +1,44 @@
 #include "maps/cell_grid.h"
 
 #include <algorithm>
-#include <array>
+#include <bit>
 
 namespace {
 
-// Cells taken from the file by one read: few reads for a large grid, and a buffer that stays small.
-constexpr std::size_t read_cells_at_once = std::size_t(1) << 18;
-// Cells converted at a time, in a block that stays in the nearest cache.
+// Cells taken from the file by one read: a request several times the stream's buffer goes for the most
+// part straight from the system into the block, and the block stays within the second-level cache.
+constexpr std::size_t read_cells_at_once = std::size_t(1) << 17;
+// Cells decoded at a time on a big-endian machine: the grid grows by that many (cleared in the nearest
+// cache) and they are decoded into it at once.
 constexpr std::size_t block_cells = 4096;
+// Cells encoded for one write: a write that large goes for the most part straight from the block to the
+// system, instead of through the stream's buffer in many writes of its size.
+constexpr std::size_t write_cells_at_once = std::size_t(1) << 19;
+
+// The cells of a block as 16-bit numbers. On a little-endian machine they are the file's bytes as they
+// are, and the conversions, from one integer type to another that cannot share its memory, run in vector
+// registers (a loop over the bytes may not, as bytes may alias the cells).
+constexpr bool file_order = std::endian::native == std::endian::little;
+
+// The cells of a block in the file's byte order, on a machine of the other order.
+void widen_bytes(const std::uint16_t* from, std::size_t count, std::int32_t* to)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(from);
+    for (std::size_t i = 0; i < count; ++i)
+        to[i] = std::int32_t(bytes[2 * i]) | std::int32_t(bytes[2 * i + 1]) << 8;
+}
+
+void narrow(const std::int32_t* from, std::size_t count, std::uint16_t* to)
+{
+    if constexpr (file_order) {
+        for (std::size_t i = 0; i < count; ++i)
+            to[i] = static_cast<std::uint16_t>(from[i]);
+    } else {
+        auto* bytes = reinterpret_cast<std::uint8_t*>(to);
+        for (std::size_t i = 0; i < count; ++i)
+            put_u16_at(bytes, 2 * i, static_cast<std::uint16_t>(from[i]));
+    }
+}
 
 }  // namespace
 
@@ -16,17 +46,19 @@ bool read_cells(ByteReader& in, std::size_t count, std::vector<std::int32_t>& ce
 {
     if (!in.can_read(std::uint64_t(count) * 2)) return false;
     cells.reserve(cells.size() + count);
-    std::vector<std::uint8_t> bytes(2 * std::min(count, read_cells_at_once));
-    std::array<std::int32_t, block_cells> values;
+    std::vector<std::uint16_t> block(std::min(count, read_cells_at_once));
     for (std::size_t done = 0; done < count;) {
         const std::size_t read = std::min(read_cells_at_once, count - done);
-        if (!in.bytes(bytes.data(), 2 * read)) return false;
-        for (std::size_t first = 0; first < read; first += block_cells) {
-            const std::size_t n = std::min(block_cells, read - first);
-            const std::uint8_t* from = bytes.data() + 2 * first;
-            for (std::size_t i = 0; i < n; ++i)
-                values[i] = std::int32_t(from[2 * i]) | std::int32_t(from[2 * i + 1]) << 8;
-            cells.insert(cells.end(), values.begin(), values.begin() + std::ptrdiff_t(n));
+        if (!in.bytes(block.data(), 2 * read)) return false;
+        if constexpr (file_order) {
+            // Widened as they are appended: the grid's new memory is written once.
+            cells.insert(cells.end(), block.begin(), block.begin() + std::ptrdiff_t(read));
+        } else {
+            for (std::size_t first = 0; first < read; first += block_cells) {
+                const std::size_t n = std::min(block_cells, read - first);
+                cells.resize(cells.size() + n);
+                widen_bytes(block.data() + first, n, cells.data() + cells.size() - n);
+            }
         }
         done += read;
     }
@@ -35,14 +67,11 @@ bool read_cells(ByteReader& in, std::size_t count, std::vector<std::int32_t>& ce
 
 void write_cells(ByteWriter& out, std::span<const std::int32_t> cells)
 {
-    std::array<std::uint8_t, 2 * block_cells> bytes;
+    std::vector<std::uint16_t> block(std::min(cells.size(), write_cells_at_once));
     for (std::size_t done = 0; done < cells.size() && out.ok();) {
-        const std::size_t n = std::min(block_cells, cells.size() - done);
-        for (std::size_t i = 0; i < n; ++i) {
-            bytes[2 * i] = static_cast<std::uint8_t>(cells[done + i]);
-            bytes[2 * i + 1] = static_cast<std::uint8_t>(cells[done + i] >> 8);
-        }
-        out.bytes(bytes.data(), 2 * n);
+        const std::size_t n = std::min(write_cells_at_once, cells.size() - done);
+        narrow(cells.data() + done, n, block.data());
+        out.bytes(block.data(), 2 * n);
         done += n;
     }
 }

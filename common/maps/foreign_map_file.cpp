@@ -27,13 +27,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "files/ascii_case.h"
 #include "files/byte_reader.h"
 #include "files/file_provider.h"
 #include "maps/cell_grid.h"
@@ -91,18 +91,10 @@ std::string header_text(const std::array<std::uint8_t, size>& header, std::size_
     return std::string(begin, std::find(begin, header.end(), std::uint8_t(0)));
 }
 
-bool ends_in_vsp(const std::string& name)
-{
-    if (name.size() < 4) return false;
-    std::string end = name.substr(name.size() - 4);
-    std::transform(end.begin(), end.end(), end.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return end == ".vsp";
-}
-
 bool read_tileset(const std::string& path, FileProvider& provider, Tileset& tileset)
 {
-    return ends_in_vsp(path) ? tileset.import_vsp(path, provider) : tileset.load(path, provider);
+    return ends_with_ignoring_case(path, ".vsp") ? tileset.import_vsp(path, provider)
+                                                 : tileset.load(path, provider);
 }
 
 // Whether every value is below the number of tiles.
@@ -119,6 +111,7 @@ bool read_layout_4(ByteReader& in, const std::string& tileset_path, FileProvider
     const std::uint16_t width = le16(&header[layout_4_width]);
     const std::uint16_t height = le16(&header[layout_4_height]);
     if (!in.can_read(std::uint64_t(width) * height * 4)) return false;
+    if (std::int64_t(width) * height * 2 > Map::max_imported_cells) return false;
 
     const std::size_t cell_count = std::size_t(width) * height;
     std::vector<std::int32_t> background_cells, foreground_cells;
@@ -187,25 +180,26 @@ private:
     std::size_t position_ = 0;
 };
 
-bool decompress(WordReader& words, std::span<std::int32_t> cells)
+// Decodes count cells, handing each run to put(first cell, cell count, value) in order; runs are cut at the
+// grid's end.
+template <typename Put>
+bool decompress(WordReader& words, std::size_t count, Put put)
 {
     std::uint16_t lead_low = 0, lead_high = 0;
     if (!words.next(lead_low) || !words.next(lead_high)) return false;
     std::size_t i = 0;
-    while (i < cells.size()) {
+    while (i < count) {
         std::uint16_t word = 0;
         if (!words.next(word)) return false;
         if (word >> 8 != run_marker) {
-            cells[i++] = word;
+            put(i++, std::size_t(1), std::int32_t(word));
             continue;
         }
         std::uint16_t value = 0;
         if (!words.next(value)) return false;
-        const std::size_t run = std::max<std::size_t>(word & 0xFF, 1);
-        const std::size_t end = i + std::min(run, cells.size() - i);
-        std::fill(cells.begin() + std::ptrdiff_t(i), cells.begin() + std::ptrdiff_t(end),
-                  std::int32_t(value));
-        i = end;
+        const std::size_t run = std::min(std::max<std::size_t>(word & 0xFF, 1), count - i);
+        put(i, run, std::int32_t(value));
+        i += run;
     }
     return true;
 }
@@ -235,26 +229,46 @@ bool read_layout_5(ByteReader& in, const std::string& tileset_path, FileProvider
     if (!in.can_read(count * grid_lead) || total_cells > most_cells(in.remaining() - count * grid_lead))
         return false;
 
+    // The map holds a copy of a file layer for every mention in the drawing order: its size is known now,
+    // before any grid is decoded or copied.
+    const std::string order = header_text(header, layout_5_order);
+    const auto layer_cells = [&](std::size_t i) {
+        const std::uint8_t* entry = entries.data() + i * layer_entry_size;
+        return std::int64_t(le16(entry + entry_width)) * le16(entry + entry_height);
+    };
+    std::int64_t map_cells = 0;
+    for (const char c : order)
+        if (c >= '1' && c <= '6' && std::size_t(c - '1') < count)
+            map_cells += layer_cells(std::size_t(c - '1'));
+    std::int64_t named_cells = 0;
+    for (std::size_t i = 0; i < std::min(count, nameable_layers); ++i)
+        named_cells += layer_cells(i);
+    if (map_cells > Map::max_imported_cells || named_cells > Map::max_imported_cells) return false;
+
     // Only the first six layers can be named by the drawing order; the others are read past, and only their
     // largest value is kept, for the check against the tileset.
     std::vector<MapLayer> file_layers;
-    std::vector<std::int32_t> unnamed;
     std::int32_t largest_unnamed = -1;
     WordReader words(in);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* entry = entries.data() + i * layer_entry_size;
         const std::uint16_t width = le16(entry + entry_width);
         const std::uint16_t height = le16(entry + entry_height);
+        const std::size_t cells = std::size_t(width) * height;
         if (i >= nameable_layers) {
-            unnamed.resize(std::size_t(width) * height);
-            if (!decompress(words, unnamed)) return false;
-            for (const std::int32_t value : unnamed)
-                largest_unnamed = std::max(largest_unnamed, value);
+            if (!decompress(words, cells, [&](std::size_t, std::size_t, std::int32_t value) {
+                    largest_unnamed = std::max(largest_unnamed, value);
+                }))
+                return false;
             continue;
         }
         MapLayer& layer = file_layers.emplace_back(width, height);
         layer.set_name(std::string("Layer ") + char('A' + i));
-        if (!decompress(words, layer.get_tiles())) return false;
+        std::int32_t* grid = layer.get_tiles().data();
+        if (!decompress(words, cells, [&](std::size_t first, std::size_t run, std::int32_t value) {
+                std::fill_n(grid + first, run, value);
+            }))
+            return false;
     }
 
     if (!read_tileset(tileset_path, provider, map.tileset)) return false;
@@ -263,7 +277,6 @@ bool read_layout_5(ByteReader& in, const std::string& tileset_path, FileProvider
         if (!names_tiles(layer.get_tiles(), map.tileset)) return false;
     }
 
-    const std::string order = header_text(header, layout_5_order);
     for (const char c : order) {
         if (c >= '1' && c <= '6') {
             const std::size_t layer = std::size_t(c - '1');

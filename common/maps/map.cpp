@@ -77,38 +77,14 @@ bool Map::build_from_image(const RgbaImage& picture, std::int32_t tile_width, st
     const std::int64_t rows = (std::int64_t(picture.height()) + tile_height - 1) / tile_height;
     constexpr std::int64_t max_side = std::numeric_limits<std::int32_t>::max();
     if (cols * tile_width > max_side || rows * tile_height > max_side) return false;
-    const auto padded_width = static_cast<std::int32_t>(cols * tile_width);
-    const auto padded_height = static_cast<std::int32_t>(rows * tile_height);
+    if (cols * rows > max_imported_cells) return false;
 
-    RgbaImage padded = picture;
-    padded.resize(padded_width, padded_height);
-    const bool has_cells = cols > 0 && rows > 0;
-    if (has_cells && (padded.width() != padded_width || padded.height() != padded_height)) return false;
-
+    // Each cell names the first tile equal to its block, as the tileset's cutting finds it; the cutting
+    // pads the picture with opaque black to whole cells.
     Tileset tiles;
-    if (!tiles.build_from_image(padded, tile_width, tile_height, keep_duplicates)) return false;
-
     MapLayer layer(static_cast<std::int32_t>(cols), static_cast<std::int32_t>(rows));
-    if (has_cells) {
-        // Each cell names the first tile equal to its block; every block has one, but 0 stays the answer
-        // for a block that none matches.
-        const TileLookup lookup(tiles);
-        RgbaImage block(tile_width, tile_height, nullptr);
-        const std::size_t row_bytes = std::size_t(tile_width) * sizeof(Rgba);
-        std::int32_t* cell = layer.get_tiles().data();
-        for (std::int64_t row = 0; row < rows; ++row) {
-            for (std::int64_t col = 0; col < cols; ++col) {
-                const Rgba* from = padded.pixels() +
-                                   std::size_t(row * tile_height) * std::size_t(padded_width) +
-                                   std::size_t(col * tile_width);
-                for (std::int32_t y = 0; y < tile_height; ++y) {
-                    std::memcpy(block.pixels() + std::size_t(y) * std::size_t(tile_width),
-                                from + std::size_t(y) * std::size_t(padded_width), row_bytes);
-                }
-                *cell++ = std::max(lookup.find(block), 0);
-            }
-        }
-    }
+    if (!tiles.build_from_image(picture, tile_width, tile_height, keep_duplicates, layer.get_tiles()))
+        return false;
 
     first_text_.clear();
     second_text_.clear();

@@ -51,8 +51,9 @@ public:
     // whole cells; without keep_duplicates only the first of equal cells becomes a tile), and the layers with
     // one layer of one cell per picture cell, naming the first tile equal to it. Empties the first, second
     // and third texts and destroys every entity; the start, the map flag, the indexed texts and the areas
-    // stay. False, with the map unchanged, when a tile side is below 1 or the padded picture would be wider
-    // or higher than 2^31 - 1 pixels.
+    // stay. False, with the map unchanged, when a tile side is below 1, the padded picture would be wider
+    // or higher than 2^31 - 1 pixels, or the layer would have more than max_imported_cells cells, or the
+    // tileset more than Tileset::max_cut_tiles tiles.
     [[nodiscard]] bool build_from_image(const RgbaImage& picture, std::int32_t tile_width,
                                         std::int32_t tile_height, bool keep_duplicates);
 
@@ -104,7 +105,15 @@ public:
     // is the file's map text, the second and third are empty, the layers and tileset are the file's, there
     // are no entities, and the start is the file's; areas, indexed texts and the map flag stay. False, with
     // the map unchanged, when a file cannot be opened, the layout is unknown, the file ends early or cannot
-    // hold its grids, the tileset cannot be read, or a cell names a tile the tileset lacks.
+    // hold its grids, the tileset cannot be read, a cell names a tile the tileset lacks, or the map would
+    // have more than max_imported_cells cells in all its layers (the layered layout's drawing order may name
+    // one layer many times, and each mention is a copy of it: that is refused before the first copy).
+    //
+    // The most cells that build_from_image and import_foreign_map give a map, all layers together: 2^26,
+    // which is four layers of 4096 x 4096 (the largest a map file holds) or 256 MiB of cells in memory.
+    // The foreign format's maps have up to six layers of a few hundred cells a side, so a file beyond it is
+    // hostile; a small one could otherwise name a layer of 4096 x 4096 seventy times over.
+    static constexpr std::int64_t max_imported_cells = std::int64_t(1) << 26;
     [[nodiscard]] bool import_foreign_map(const std::string& map_path, const std::string& tileset_path,
                                           FileProvider& provider);
 

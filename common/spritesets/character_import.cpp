@@ -52,6 +52,7 @@
 #include <vector>
 
 #include "files/byte_reader.h"
+#include "files/file_provider.h"
 #include "files/stdio_file_stream.h"
 #include "spritesets/frame_images.h"
 #include "spritesets/spriteset.h"
@@ -95,11 +96,17 @@ constexpr std::array<RawDirection, 8> raw_directions = {{
     {"NorthWest", {15, 16, 17, 16, 15, 18, 19, 18}},
 }};
 
-std::unique_ptr<FileStream> open_for_reading(const std::string& path)
+// Opens files for reading with the standard functions alone, without the letter-case check.
+class DirectFiles final : public FileProvider
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    return file ? std::make_unique<StdioFileStream>(file) : nullptr;
-}
+public:
+    [[nodiscard]] std::unique_ptr<FileStream> open(const std::string& path, std::uint32_t mode) override
+    {
+        if (mode != OpenMode::Read) return nullptr;
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        return file ? std::make_unique<StdioFileStream>(file) : nullptr;
+    }
+};
 
 // Entries the file does not supply stay black.
 Palette read_palette(FileStream& file)
@@ -338,13 +345,20 @@ bool read_16(ByteReader& in, SpritesetParts& imported)
 
 bool Spriteset::import_character(const std::string& character_path, const std::string& palette_path)
 {
+    DirectFiles files;
+    return import_character(character_path, palette_path, files);
+}
+
+bool Spriteset::import_character(const std::string& character_path, const std::string& palette_path,
+                                 FileProvider& provider)
+{
     Palette palette;
     {
-        const std::unique_ptr<FileStream> file = open_for_reading(palette_path);
+        const std::unique_ptr<FileStream> file = provider.open(palette_path, OpenMode::Read);
         if (!file) return false;
         palette = read_palette(*file);
     }
-    const std::unique_ptr<FileStream> file = open_for_reading(character_path);
+    const std::unique_ptr<FileStream> file = provider.open(character_path, OpenMode::Read);
     if (!file) return false;
     std::uint8_t layout = missing_byte;
     (void)file->read(&layout, 1);

@@ -31,6 +31,10 @@ struct SpritesetParts
 [[nodiscard]] bool make_filled_image(RgbaImage& image, std::int32_t width, std::int32_t height,
                                      Rgba colour = transparent_black);
 
+// Makes image a new width x height image whose pixels are left as the memory held them, for a reader that
+// writes every one of them next. False, with image unchanged, when the pixels cannot be allocated.
+[[nodiscard]] bool make_unwritten_image(RgbaImage& image, std::int32_t width, std::int32_t height);
+
 // The pixels of row y of image that lie within its first width columns: fewer than width where the image is
 // narrower, none where it has no row y. The frame of width x height that the save and the exports take
 // from an image is this part of each of its rows 0..height-1, transparent black for the rest.

@@ -88,11 +88,12 @@ std::uint64_t image_bytes(const SpritesetParts& contents)
     return std::uint64_t(contents.frame_width) * std::uint64_t(contents.frame_height) * 4;
 }
 
-// Reads one frame-size image into image. Its bytes are known to be in the file before it is allocated.
+// Reads one frame-size image into image. Its bytes are known to be in the file before it is allocated, and
+// every pixel is read into it, so none is cleared first.
 bool read_image(ByteReader& in, const SpritesetParts& contents, RgbaImage& image)
 {
     return in.can_read(image_bytes(contents)) &&
-           make_filled_image(image, contents.frame_width, contents.frame_height) &&
+           make_unwritten_image(image, contents.frame_width, contents.frame_height) &&
            in.bytes(image.pixels(), image_bytes(contents));
 }
 

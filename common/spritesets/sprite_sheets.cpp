@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "files/stdio_file_provider.h"
@@ -40,7 +41,7 @@ void copy_frame(const RgbaImage& image, std::int32_t width, std::int32_t height,
 
 // The images on white, one pixel of white around each: in a column, or in a row.
 bool export_images(const std::vector<RgbaImage>& images, std::int32_t width, std::int32_t height,
-                   bool in_column, const std::string& path)
+                   bool in_column, const std::string& path, FileProvider& provider)
 {
     const auto count = std::int64_t(images.size());
     const std::int64_t sheet_width =
@@ -57,7 +58,7 @@ bool export_images(const std::vector<RgbaImage>& images, std::int32_t width, std
             copy_frame(images[i], width, height, sheet, 1 + step * (width + 1), 1);
         }
     }
-    return sheet.save(path, default_file_provider);
+    return sheet.save(path, provider);
 }
 
 }  // namespace
@@ -67,12 +68,20 @@ bool Spriteset::import_from_image(const std::string& path, std::int32_t frame_wi
 {
     if (frame_width < 1 || frame_height < 1) return false;
     RgbaImage sheet;
-    if (!sheet.load(path, default_file_provider)) return false;
-    if (sheet.width() % frame_width != 0 || sheet.height() % frame_height != 0) return false;
-    sheet.set_alpha_where(transparent, 0);
+    return sheet.load(path, default_file_provider) &&
+           import_from_image(std::move(sheet), frame_width, frame_height, transparent);
+}
 
+bool Spriteset::import_from_image(RgbaImage sheet, std::int32_t frame_width, std::int32_t frame_height,
+                                  Rgba transparent)
+{
+    if (frame_width < 1 || frame_height < 1) return false;
+    if (sheet.width() % frame_width != 0 || sheet.height() % frame_height != 0) return false;
     const std::int32_t columns = sheet.width() / frame_width;
     const std::int32_t rows = sheet.height() / frame_height;
+    if (std::int64_t(columns) * rows > max_cut_images) return false;
+    sheet.set_alpha_where(transparent, 0);
+
     // Frame c of row r shows image r * columns + c, so every image is one block of the sheet.
     std::vector<RgbaImage> images(std::size_t(columns) * std::size_t(rows));
     std::vector<SpriteDirection> directions(static_cast<std::size_t>(rows));
@@ -104,12 +113,27 @@ bool Spriteset::import_from_image(const std::string& path, std::int32_t frame_wi
 
 bool Spriteset::export_images_column(const std::string& path) const
 {
-    return export_images(images_, frame_width_, frame_height_, true, path);
+    return export_images_column(path, default_file_provider);
 }
 
 bool Spriteset::export_images_row(const std::string& path) const
 {
-    return export_images(images_, frame_width_, frame_height_, false, path);
+    return export_images_row(path, default_file_provider);
+}
+
+bool Spriteset::export_directions_sheet(const std::string& path) const
+{
+    return export_directions_sheet(path, default_file_provider);
+}
+
+bool Spriteset::export_images_column(const std::string& path, FileProvider& provider) const
+{
+    return export_images(images_, frame_width_, frame_height_, true, path, provider);
+}
+
+bool Spriteset::export_images_row(const std::string& path, FileProvider& provider) const
+{
+    return export_images(images_, frame_width_, frame_height_, false, path, provider);
 }
 
 bool Spriteset::draw_directions_sheet(std::int64_t max_pixels, RgbaImage& picture) const
@@ -146,9 +170,9 @@ bool Spriteset::draw_directions_sheet(std::int64_t max_pixels, RgbaImage& pictur
     return true;
 }
 
-bool Spriteset::export_directions_sheet(const std::string& path) const
+bool Spriteset::export_directions_sheet(const std::string& path, FileProvider& provider) const
 {
     RgbaImage sheet;
     return draw_directions_sheet(std::numeric_limits<std::int64_t>::max(), sheet) &&
-           sheet.save(path, default_file_provider);
+           sheet.save(path, provider);
 }

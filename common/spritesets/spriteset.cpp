@@ -6,31 +6,41 @@
 #include <new>
 #include <stdexcept>
 
+#include "files/ascii_case.h"
 #include "spritesets/frame_images.h"
 
 namespace {
 
 constexpr std::string_view unnamed = "unnamed";
 
-bool equal_ignoring_case(std::string_view a, std::string_view b)
-{
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 }  // namespace
 
-bool make_filled_image(RgbaImage& image, std::int32_t width, std::int32_t height, Rgba colour)
+namespace {
+
+// image = make(), false when the pixels cannot be allocated.
+template <typename Make>
+bool make_image(RgbaImage& image, Make make)
 {
     try {
-        image = RgbaImage(width, height, colour);
+        image = make();
     } catch (const std::bad_alloc&) {
         return false;
     } catch (const std::length_error&) {
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool make_filled_image(RgbaImage& image, std::int32_t width, std::int32_t height, Rgba colour)
+{
+    return make_image(image, [&] { return RgbaImage(width, height, colour); });
+}
+
+bool make_unwritten_image(RgbaImage& image, std::int32_t width, std::int32_t height)
+{
+    return make_image(image, [&] { return RgbaImage(width, height, UnwrittenPixels{}); });
 }
 
 std::span<const Rgba> frame_row_part(const RgbaImage& image, std::int32_t y, std::int32_t width)
@@ -108,7 +118,7 @@ void Spriteset::set_direction_name(std::int32_t direction, std::string_view name
 std::int32_t Spriteset::find_direction(std::string_view name) const
 {
     for (std::size_t i = 0; i < directions_.size(); ++i) {
-        if (equal_ignoring_case(directions_[i].name, name)) return static_cast<std::int32_t>(i);
+        if (equals_ignoring_case(directions_[i].name, name)) return static_cast<std::int32_t>(i);
     }
     return -1;
 }
@@ -208,7 +218,7 @@ void Spriteset::set_box(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
 std::int32_t Spriteset::direction_number(std::string_view name)
 {
     for (std::size_t i = 0; i < compass_names.size(); ++i) {
-        if (equal_ignoring_case(compass_names[i], name)) return static_cast<std::int32_t>(i);
+        if (equals_ignoring_case(compass_names[i], name)) return static_cast<std::int32_t>(i);
     }
     return static_cast<std::int32_t>(compass_names.size());
 }

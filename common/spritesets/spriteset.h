@@ -145,6 +145,9 @@ public:
     // or a run-length file ends inside its header, starting frames, scripts or pixel data, claims more than
     // 2^28 pixels, or claims more pixels than its data length could encode.
     [[nodiscard]] bool import_character(const std::string& character_path, const std::string& palette_path);
+    // The same with both files opened through provider.
+    [[nodiscard]] bool import_character(const std::string& character_path, const std::string& palette_path,
+                                        FileProvider& provider);
 
     // Sprite sheets through the default file provider (sprite_sheets.cpp).
     //
@@ -153,10 +156,18 @@ public:
     // of transparent turn transparent (alpha 0). The spriteset ends with exactly columns * rows images of
     // the frame size and exactly rows directions; directions that existed keep their names, added ones have
     // empty names, images that existed keep their blend mode; the box is not touched. False, with the
-    // spriteset unchanged, when a frame side is below 1, the picture cannot be loaded, or its width or
-    // height is not a multiple of the frame's.
+    // spriteset unchanged, when a frame side is below 1, the picture cannot be loaded, its width or height
+    // is not a multiple of the frame's, or it holds more than max_cut_images frames (known from the sizes,
+    // before anything is cut).
     [[nodiscard]] bool import_from_image(const std::string& path, std::int32_t frame_width,
                                          std::int32_t frame_height, Rgba transparent);
+    // The same for a sheet already in memory (moved in where the caller no longer needs it).
+    [[nodiscard]] bool import_from_image(RgbaImage sheet, std::int32_t frame_width, std::int32_t frame_height,
+                                         Rgba transparent);
+    // The most frames import_from_image cuts: sixteen times what a spriteset file holds (65535 images),
+    // and few enough that their bookkeeping stays within a few hundred megabytes (a sheet of 2^28 pixels
+    // cut into 1 x 1 frames would otherwise make 2^28 images).
+    static constexpr std::int64_t max_cut_images = std::int64_t(1) << 20;
     // The images in one column on opaque white, each framed by one white pixel: a picture of
     // (frame_width + 2) x (count * (frame_height + 1) + 1), image i copied (all four channels, no blending)
     // with its top-left pixel at (1, 1 + i * (frame_height + 1)). Saved as PNG.
@@ -172,6 +183,10 @@ public:
     // smaller. It answers false, without opening path, when the picture would have no pixel or more than
     // fit a 32-bit side or memory; otherwise it answers what RgbaImage::save answers.
     [[nodiscard]] bool export_directions_sheet(const std::string& path) const;
+    // The three exports saved through provider instead of the default file provider.
+    [[nodiscard]] bool export_images_column(const std::string& path, FileProvider& provider) const;
+    [[nodiscard]] bool export_images_row(const std::string& path, FileProvider& provider) const;
+    [[nodiscard]] bool export_directions_sheet(const std::string& path, FileProvider& provider) const;
     // The picture export_directions_sheet saves, drawn into picture (in BlendMode::Blend). False, with
     // picture unchanged, when it would have no pixel, more than max_pixels or than fit a 32-bit side, or
     // cannot be allocated.

@@ -48,8 +48,8 @@ constexpr std::array<char, 4> rts_signature{'.', 'r', 't', 's'};
 constexpr std::uint16_t rts_version = 1;
 constexpr std::uint16_t bits_per_pixel = 32;
 constexpr std::uint64_t header_reserved = 240;
-constexpr std::uint64_t information_block_size = 32;
 constexpr std::uint64_t information_reserved = 20;
+constexpr std::size_t information_block_size = 32;
 constexpr std::uint8_t per_pixel_map = 1;
 constexpr std::uint8_t segment_list = 2;
 constexpr std::uint64_t segment_entry_size = 8;
@@ -85,16 +85,16 @@ Header read_header(ByteReader& in)
 // the bytes remaining before anything is allocated, read or skipped for it.
 bool read_tile_information(ByteReader& in, const Header& header, Tile& tile)
 {
-    in.u8();
-    const bool animated = in.u8() != 0;
-    const std::uint16_t next_tile = in.u16();
-    const std::uint16_t delay = in.u16();
-    in.u8();
-    const std::uint8_t segment_type = in.u8();
-    const std::uint16_t segment_count = in.u16();
-    const std::uint16_t name_length = in.u16();
-    in.skip(information_reserved);
-    if (!in.ok() || !in.can_read(name_length)) return false;
+    // The block in one read: a field at a time, the calls into the stream cost more than the tile's pixels.
+    std::array<std::uint8_t, information_block_size> block;
+    if (!in.bytes(block.data(), block.size())) return false;
+    const bool animated = block[1] != 0;
+    const std::uint16_t next_tile = u16_at(block.data(), 2);
+    const std::uint16_t delay = u16_at(block.data(), 4);
+    const std::uint8_t segment_type = block[7];
+    const std::uint16_t segment_count = u16_at(block.data(), 8);
+    const std::uint16_t name_length = u16_at(block.data(), 10);
+    if (!in.can_read(name_length)) return false;
 
     std::string name(name_length, '\0');
     if (!in.bytes(name.data(), name_length)) return false;
@@ -107,15 +107,18 @@ bool read_tile_information(ByteReader& in, const Header& header, Tile& tile)
     if (segment_type == per_pixel_map) return in.skip(std::uint64_t(header.tile_width) * header.tile_height);
     if (segment_type != segment_list) return true;
     if (!in.can_read(segment_count * segment_entry_size)) return false;
+    std::array<std::uint8_t, 64 * segment_entry_size> entries;
     SegmentSet& segments = tile.get_segments();
-    for (std::uint32_t i = 0; i < segment_count; ++i) {
-        const std::uint16_t x1 = in.u16();
-        const std::uint16_t y1 = in.u16();
-        const std::uint16_t x2 = in.u16();
-        const std::uint16_t y2 = in.u16();
-        segments.add_segment(x1, y1, x2, y2);
+    for (std::uint32_t done = 0; done < segment_count;) {
+        const std::uint32_t n = std::min<std::uint32_t>(segment_count - done, 64);
+        if (!in.bytes(entries.data(), n * segment_entry_size)) return false;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint8_t* entry = entries.data() + i * segment_entry_size;
+            segments.add_segment(u16_at(entry, 0), u16_at(entry, 2), u16_at(entry, 4), u16_at(entry, 6));
+        }
+        done += n;
     }
-    return in.ok();
+    return true;
 }
 
 // The length the file gives a name: up to its first zero byte.
@@ -193,7 +196,8 @@ bool Tileset::load_from_stream(FileStream& stream)
     std::vector<Tile> tiles;
     tiles.reserve(header.tile_count);
     for (std::uint32_t i = 0; i < header.tile_count; ++i) {
-        RgbaImage& image = tiles.emplace_back(header.tile_width, header.tile_height).get_image();
+        RgbaImage& image =
+            tiles.emplace_back(header.tile_width, header.tile_height, UnwrittenPixels{}).get_image();
         if (!in.bytes(image.pixels(), pixel_bytes)) return false;
     }
     for (Tile& tile : tiles) {

@@ -14,6 +14,9 @@ public:
     // An opaque black width x height picture in BlendMode::Blend, not animated, next tile 0, delay 0, no
     // name, no segments.
     Tile(std::int32_t width, std::int32_t height);
+    // The same with the pixels left as the memory held them, for a reader that writes every one of them
+    // before any is read.
+    Tile(std::int32_t width, std::int32_t height, UnwrittenPixels);
 
     [[nodiscard]] RgbaImage& get_image() { return image_; }
     [[nodiscard]] const RgbaImage& get_image() const { return image_; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,11 @@ public:
     [[nodiscard]] bool save(const std::string& path, FileProvider& provider) const;
     [[nodiscard]] bool save_to_stream(FileStream& stream) const;
 
+    // The most tiles build_from_image makes: sixteen times what a tileset file holds (65535), and few enough
+    // that their bookkeeping stays within a few hundred megabytes whatever the picture and the tile size
+    // (a picture of 2^28 pixels cut into 1 x 1 tiles would otherwise make 2^28 tiles).
+    static constexpr std::int64_t max_cut_tiles = std::int64_t(1) << 20;
+
     // Imports (tileset_import.cpp and one source file per foreign format). Each answers false with the
     // tileset unchanged. Those that replace the tiles with 16 x 16 ones (import_image_file, import_vsp,
     // import_column_tile_file) also set the tile size to 16 x 16, so that it stays the size of every tile.
@@ -77,9 +83,16 @@ public:
     // Cuts picture into tile_width x tile_height cells, row by row from the top left, the picture padded
     // with opaque black on the right and bottom to whole cells. The tileset is replaced by one tile per cell,
     // or, unless keep_duplicates, one per distinct cell in the order of first appearance (pixels compared
-    // byte for byte). False when a side is below 1, or when a tile of that size cannot be allocated.
+    // byte for byte). False when a side is below 1, when a tile of that size cannot be allocated, or when the
+    // cut would make more than max_cut_tiles tiles: with keep_duplicates that is known from the number of
+    // cells before anything is cut; without, the cut stops at the first tile beyond the limit.
     bool build_from_image(const RgbaImage& picture, std::int32_t tile_width, std::int32_t tile_height,
                           bool keep_duplicates);
+    // The same, and cell_tiles, when it is not empty, receives for each cell in the same order the lowest
+    // index of a tile equal to it (its own with keep_duplicates unless an earlier one is equal). It must
+    // then hold one number per cell (not checked); on false it may have been written.
+    bool build_from_image(const RgbaImage& picture, std::int32_t tile_width, std::int32_t tile_height,
+                          bool keep_duplicates, std::span<std::int32_t> cell_tiles);
     // Replaces the tiles with the 16 x 16 cells of a picture file whose sides are multiples of 16, numbered
     // row by row. False when the picture cannot be loaded or a side is not a multiple of 16.
     [[nodiscard]] bool import_image_file(const std::string& path, FileProvider& provider);

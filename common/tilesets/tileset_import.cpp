@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "files/stdio_file_provider.h"
-#include "tilesets/tile_lookup.h"
+#include "images/picture_index.h"
 #include "tilesets/tileset.h"
 
 namespace {
@@ -37,9 +37,18 @@ void copy_cell(const RgbaImage& picture, std::int64_t left, std::int64_t top, Rg
 bool Tileset::build_from_image(const RgbaImage& picture, std::int32_t tile_width, std::int32_t tile_height,
                                bool keep_duplicates)
 {
+    return build_from_image(picture, tile_width, tile_height, keep_duplicates, {});
+}
+
+bool Tileset::build_from_image(const RgbaImage& picture, std::int32_t tile_width, std::int32_t tile_height,
+                               bool keep_duplicates, std::span<std::int32_t> cell_tiles)
+{
     if (tile_width < 1 || tile_height < 1) return false;
     const std::int64_t columns = (std::int64_t(picture.width()) + tile_width - 1) / tile_width;
     const std::int64_t rows = (std::int64_t(picture.height()) + tile_height - 1) / tile_height;
+    // Only duplicates or the cells' tiles need the index.
+    const bool indexed = !keep_duplicates || !cell_tiles.empty();
+    if (keep_duplicates && columns * rows > max_cut_tiles) return false;
 
     // Built apart and moved into place: the picture may be one of this tileset's own tiles, and a tile size
     // too large to allocate leaves the tileset as it was.
@@ -47,17 +56,32 @@ bool Tileset::build_from_image(const RgbaImage& picture, std::int32_t tile_width
     built.tile_width_ = tile_width;
     built.tile_height_ = tile_height;
     try {
-        TileLookup lookup(built);
-        RgbaImage cell(tile_width, tile_height, opaque_black);
+        PictureIndex index;
+        const auto tile_at = [&built](std::int32_t number) -> const RgbaImage& {
+            return built.tiles_[std::size_t(number)].get_image();
+        };
+        std::size_t cell = 0;
+        // Each cell is cut straight into a new last tile, hashed once and looked up and added in one probe;
+        // a duplicate's tile is taken by the next cell.
+        bool last_is_spare = false;
+        // Without a cell, a tile of that size must still be one that can be allocated.
+        if (rows == 0 || columns == 0) (void)RgbaImage(tile_width, tile_height, UnwrittenPixels{});
         for (std::int64_t row = 0; row < rows; ++row) {
-            for (std::int64_t column = 0; column < columns; ++column) {
-                copy_cell(picture, column * tile_width, row * tile_height, cell);
-                if (!keep_duplicates && lookup.find(cell) != -1) continue;
-                built.tiles_.emplace_back(0, 0);
-                built.tiles_.back().get_image() = cell;
-                lookup.update();
+            for (std::int64_t column = 0; column < columns; ++column, ++cell) {
+                if (!last_is_spare) built.tiles_.emplace_back(tile_width, tile_height, UnwrittenPixels{});
+                RgbaImage& candidate = built.tiles_.back().get_image();
+                copy_cell(picture, column * tile_width, row * tile_height, candidate);
+                last_is_spare = false;
+                if (!indexed) continue;
+                const auto number = std::int32_t(built.tiles_.size() - 1);
+                const std::int32_t found =
+                    index.find_or_add(candidate, PictureIndex::hash(candidate), tile_at, keep_duplicates);
+                if (!cell_tiles.empty()) cell_tiles[cell] = found == -1 ? number : found;
+                last_is_spare = found != -1 && !keep_duplicates;
+                if (!last_is_spare && std::int64_t(built.tiles_.size()) > max_cut_tiles) return false;
             }
         }
+        if (last_is_spare) built.tiles_.pop_back();
     } catch (const std::bad_alloc&) {
         return false;
     } catch (const std::length_error&) {

@@ -2,10 +2,12 @@
 // the same files, and the faults of its command line and its inputs.
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include "cli/fixtures.h"
 #include "fonts/same_font.h"
 #include "maps/same_map.h"
+#include "small_file_system.h"
 #include "spritesets/same_spriteset.h"
 #include "tilesets/same_tileset.h"
 
@@ -272,6 +274,67 @@ TEST_F(ConvertTest, FaultsAreReportedAndLeaveAnExistingOutputAsItWas)
     }
     for (const char* name : {"out.rts", "out.rmp", "out.rss", "out.rfn", "out.png", "out.txt"})
         EXPECT_EQ(read(name), kept) << name;
+}
+
+TEST_F(ConvertTest, CutsTheOutputCannotHoldAreRefusedBeforeTheCut)
+{
+    // 256 x 257 pixels: 65792 cells of 1x1, one layer of 256 x 257 cells; 4097 x 1: a layer too wide.
+    save("many.png", RgbaImage(256, 257, red));
+    save("wide.png", RgbaImage(4097, 1, red));
+    write("kept.rts", FileBytes().chars("kept").data);
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string subject;
+        std::string problem;
+    } cases[] = {
+        {{"many.png", "kept.rts", "--tile", "1x1", "--keep-duplicates"},
+         "kept.rts",
+         "a .rts file cannot hold this tileset: cutting many.png (256x257 pixels) into tiles of 1x1 gives "
+         "65792 "
+         "tiles, and it holds at most 65535"},
+        {{"many.png", "out.rmp", "--tile", "1x1", "--keep-duplicates"}, "out.rmp", "gives 65792 tiles"},
+        {{"wide.png", "out.rmp", "--tile", "1x1"},
+         "out.rmp",
+         "a .rmp file cannot hold this map: cutting wide.png (4097x1 pixels) into tiles of 1x1 gives 4097x1 "
+         "cells, and a layer has at most 4096 a side"},
+        {{"many.png", "out.rss", "--frame", "1x1"},
+         "out.rss",
+         "a .rss file cannot hold this spriteset: cutting many.png (256x257 pixels) into frames of 1x1 gives "
+         "65792 images, and it holds at most 65535"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        std::vector<std::string> args = {"convert"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        fails(args, c.subject, c.problem);
+    }
+    EXPECT_EQ(read("kept.rts"), FileBytes().chars("kept").data);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "out.rmp"));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "out.rss"));
+    // Without duplicates the same picture is one tile.
+    succeeds({"convert", "many.png", "one.rts", "--tile", "1x1"});
+    EXPECT_EQ(tileset_file("one.rts").get_num_tiles(), 1);
+}
+
+TEST_F(ConvertTest, AFailedSaveSaysWhatTheSystemReported)
+{
+    ASSERT_TRUE(sample_tileset().save(path("tiles.rts"), default_file_provider));
+    std::filesystem::create_directory(folder_ / "folder.rts");
+    fails({"convert", "tiles.rts", "no/such/folder/out.rts"}, "no/such/folder/out.rts",
+          "could not be written: its folder does not exist");
+    fails({"convert", "tiles.rts", "tiles.rts/out.rts"}, "tiles.rts/out.rts",
+          "could not be written: a part of its folder is not a folder");
+    fails({"convert", "tiles.rts", "folder.rts"}, "folder.rts", "could not be written: it is a folder");
+
+    const SmallFileSystem disk(64 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.refusal();
+    const std::string full = (disk.path() / "out.rts").string();
+    disk.fill();
+    fails({"convert", "tiles.rts", full}, full, "could not be written: no space is left on the disk");
+    ASSERT_EQ(mount("tmpfs", disk.path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    fails({"convert", "tiles.rts", full}, full, "could not be written: the file system is read-only");
+    EXPECT_EQ(mount("tmpfs", disk.path().c_str(), "tmpfs", MS_REMOUNT, nullptr), 0);
 }
 
 }  // namespace

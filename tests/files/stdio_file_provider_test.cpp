@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -173,8 +176,9 @@ TEST_F(StdioFileProviderTest, AWriteReplacesTheFileWhenTheStreamIsClosed)
     EXPECT_EQ(stream->tell(), 4);
     EXPECT_EQ(stream->size(), 8);
     EXPECT_EQ(text_of("Top.txt"), "top") << "the old content stays until the close";
+    // An unnamed file where the file system has them, else one hidden name.
     const std::set<std::string> during = entries(root_);
-    ASSERT_EQ(during.size(), before.size() + 1);
+    ASSERT_LE(during.size(), before.size() + 1);
     for (const std::string& name : during)
         if (!before.count(name)) {
             EXPECT_EQ(name.rfind(".Top.txt.", 0), 0u) << name << " is a hidden name";
@@ -295,6 +299,73 @@ TEST_F(StdioFileProviderTest, PipesAndDevicesAreWrittenDirectly)
     EXPECT_TRUE(fs::is_directory("Sub"));
 }
 
+TEST_F(StdioFileProviderTest, AReadOrSeekTheModeDoesNotAllowLeavesTheWritesAsTheyWere)
+{
+    ASSERT_EQ(mkfifo("Pipe.txt", 0644), 0);
+    const int reader = ::open("Pipe.txt", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    for (const char* name : {"Top.txt", "New.txt", "Pipe.txt"}) {
+        SCOPED_TRACE(name);
+        auto stream = provider_.open(name, OpenMode::Write);
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(stream->write("new", 3), 3);
+        char buffer[8];
+        EXPECT_EQ(stream->read(buffer, sizeof buffer), 0);
+        stream->seek(1);
+        EXPECT_TRUE(stream->close());
+        EXPECT_FALSE(stream->error());
+    }
+    char buffer[8] = {};
+    EXPECT_EQ(::read(reader, buffer, sizeof buffer), 3);
+    ::close(reader);
+    EXPECT_EQ(text_of("Top.txt"), "new");
+    EXPECT_EQ(text_of("New.txt"), "new");
+
+    auto reading = provider_.open("Top.txt", OpenMode::Read);
+    ASSERT_NE(reading, nullptr);
+    EXPECT_EQ(reading->write("no", 2), 0);
+    EXPECT_EQ(reading->read(buffer, sizeof buffer), 3);
+    EXPECT_TRUE(reading->close());
+}
+
+// Whether the file system of folder makes unnamed files (O_TMPFILE).
+bool makes_unnamed_files(const fs::path& folder)
+{
+    const int descriptor = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (descriptor < 0) return false;
+    ::close(descriptor);
+    return true;
+}
+
+TEST_F(StdioFileProviderTest, ASaveKilledBeforeItsCloseLeavesNothingBehind)
+{
+    if (!makes_unnamed_files(root_)) GTEST_SKIP() << "the file system makes no unnamed files";
+    const std::set<std::string> before = entries(root_);
+    for (const char* name : {"Top.txt", "New.txt"}) {
+        const pid_t child = fork();
+        if (child == 0) {
+            const std::unique_ptr<FileStream> stream = provider_.open(name, OpenMode::Write);
+            const std::string text(1 << 20, 'x');
+            if (stream) static_cast<void>(stream->write(text.data(), std::int32_t(text.size())));
+            raise(SIGKILL);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status));
+    }
+    EXPECT_EQ(entries(root_), before);
+    EXPECT_EQ(text_of("Top.txt"), "top");
+
+    // And a new file and a replaced one take their names at the close.
+    EXPECT_EQ(save("New.txt", "new"), true);
+    EXPECT_EQ(save("Top.txt", "replaced"), true);
+    EXPECT_EQ(text_of("New.txt"), "new");
+    EXPECT_EQ(text_of("Top.txt"), "replaced");
+    std::set<std::string> after = before;
+    after.insert("New.txt");
+    EXPECT_EQ(entries(root_), after);
+}
+
 // Runs check as a process without privileges: in a child process that gives up root when the tests run as
 // root, since root may write any file; directly otherwise. Returns what check returns (0 to 255).
 int run_unprivileged(const std::function<int()>& check)
@@ -360,10 +431,73 @@ TEST_F(StdioFileProviderTest, AFullDiskLeavesTheOldFileAndNoTemporaryFile)
     for (const std::string& text : {std::string(10000, 'x'), std::string("small")}) {
         SCOPED_TRACE(text.size());
         EXPECT_EQ(save(old_file.string(), text), false);
+        EXPECT_EQ(provider_.last_error(), std::errc::no_space_on_device);
         EXPECT_EQ(text_of(old_file), "old");
         EXPECT_EQ(save((disk.path() / "New.txt").string(), text), false);
+        EXPECT_EQ(provider_.last_error(), std::errc::no_space_on_device);
         EXPECT_EQ(entries(disk.path()), before);
     }
+}
+
+TEST_F(StdioFileProviderTest, FailuresTellWhatTheSystemReported)
+{
+    write("ReadOnly.txt", "old");
+    fs::permissions("ReadOnly.txt", fs::perms::owner_read);
+    const struct
+    {
+        const char* path;
+        std::uint32_t mode;
+        std::errc expected;
+    } cases[] = {
+        {"Missing/New.txt", OpenMode::Write, std::errc::no_such_file_or_directory},
+        {"Top.txt/New.txt", OpenMode::Write, std::errc::not_a_directory},
+        {"Sub", OpenMode::Write, std::errc::is_a_directory},
+        {"top.txt", OpenMode::Read, std::errc::no_such_file_or_directory},
+        {"Missing.txt", OpenMode::Read, std::errc::no_such_file_or_directory},
+        {"Top.txt", 0, std::errc::invalid_argument},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(provider_.open(c.path, c.mode), nullptr);
+        EXPECT_EQ(provider_.last_error(), c.expected);
+    }
+    EXPECT_NE(provider_.open("Top.txt", OpenMode::Read), nullptr);
+    EXPECT_FALSE(provider_.last_error()) << "an open that succeeds clears it";
+
+    // Without privileges, a file that may not be written; with a limit on file sizes, a file too large.
+    EXPECT_EQ(run_unprivileged([&] {
+                  return provider_.open("ReadOnly.txt", OpenMode::Write) == nullptr &&
+                         provider_.last_error() == std::errc::permission_denied;
+              }),
+              1);
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit small{4096, 4096};
+        signal(SIGXFSZ, SIG_IGN);
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0) _exit(2);
+        _exit(save("Large.txt", std::string(100000, 'x')) == false &&
+                      provider_.last_error() == std::errc::file_too_large
+                  ? 0
+                  : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(fs::exists("Large.txt"));
+}
+
+TEST_F(StdioFileProviderTest, AReadOnlyFileSystemIsReportedAsSuch)
+{
+    const SmallFileSystem disk(64 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.refusal();
+    write(disk.path() / "Old.txt", "old");
+    ASSERT_EQ(mount("tmpfs", disk.path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    for (const char* name : {"Old.txt", "New.txt"}) {
+        EXPECT_EQ(save((disk.path() / name).string(), "new"), std::nullopt);
+        EXPECT_EQ(provider_.last_error(), std::errc::read_only_file_system) << name;
+    }
+    EXPECT_EQ(mount("tmpfs", disk.path().c_str(), "tmpfs", MS_REMOUNT, nullptr), 0);
+    EXPECT_EQ(text_of(disk.path() / "Old.txt"), "old");
 }
 
 }  // namespace

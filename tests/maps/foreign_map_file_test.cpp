@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -271,6 +272,17 @@ TEST(ForeignMapFile, TheTilesetIsReadByTheEndOfItsName)
     }
 }
 
+// The compressed words of count cells of value, in runs of 255.
+Words runs_of(std::size_t count, std::uint32_t value)
+{
+    Words words;
+    for (; count > 0; count -= std::min<std::size_t>(count, 255)) {
+        words.push_back(run(std::uint32_t(std::min<std::size_t>(count, 255))));
+        words.push_back(value);
+    }
+    return words;
+}
+
 TEST(ForeignMapFile, FailedImportsLeaveTheMapUnchanged)
 {
     Bytes digit_zero = layout_5("1", {{1, 1, {0}}});
@@ -294,6 +306,9 @@ TEST(ForeignMapFile, FailedImportsLeaveTheMapUnchanged)
          layout_5("1", std::vector<FileLayer>(255, FileLayer{65535, 65535, {run(255), 0}})), 5},
         {"layout 5 claiming more cells than its runs can give",
          layout_5("1", {{65535, 65535, Words(400, run(255))}}), 5},
+        // 263 KB whose drawing order names a layer of 4096 x 4096 cells 75 times: 2^30 cells in copies.
+        {"layout 5 naming a large layer more times than a map may hold",
+         layout_5(std::string(75, '1'), {{4096, 4096, runs_of(4096 * 4096, 0)}}), 5},
         {"layout 5 one cell beyond what its words give",
          layout_5("1", {{512, 1, {run(255), 1, run(255), 2, 3}}}), 5},
     };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "allocation_probe.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -157,6 +159,19 @@ TEST(SpriteSheets, RefusedImportChangesNothing)
         expect_refused_small(
             [&](Spriteset& s) { return s.import_from_image(c.path, c.frame_width, c.frame_height, Rgba{}); });
     }
+}
+
+TEST(SpriteSheets, TooManyFramesAreRefusedBeforeAnyIsCut)
+{
+    // 2^20 + 1024 frames of 1 x 1: the sheet itself is 4 MiB, a cut would hold far more than that.
+    const RgbaImage sheet(1025, 1024, Rgba{1, 2, 3, 255});
+    Spriteset spriteset;
+    reset_largest_allocation();
+    EXPECT_FALSE(spriteset.import_from_image(sheet, 1, 1, Rgba{}));
+    EXPECT_LT(peak_allocation(), std::size_t(8) << 20);
+    EXPECT_EQ(spriteset.image_count(), 0);
+    EXPECT_TRUE(spriteset.import_from_image(RgbaImage(1024, 1024, Rgba{1, 2, 3, 255}), 1, 1, Rgba{}));
+    EXPECT_EQ(spriteset.image_count(), 1 << 20);
 }
 
 TEST(SpriteSheets, ImagesColumnAndRowAreFramedInWhite)

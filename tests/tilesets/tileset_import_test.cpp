@@ -152,6 +152,27 @@ TEST(BuildFromImage, RefusesTileSidesBelowOneAndTilesTooLargeForMemory)
     EXPECT_EQ(tileset.get_tile_height(), 3);
 }
 
+TEST(BuildFromImage, RefusesACutIntoMoreTilesThanItMayMake)
+{
+    // With duplicates kept the count is known before the cut; without, the cut stops at the first tile
+    // past the limit. Distinct 1 x 1 cells: one more than the limit.
+    const std::int64_t limit = Tileset::max_cut_tiles;
+    RgbaImage distinct(1025, 1024, opaque_black);
+    for (std::int64_t i = 0; i <= limit; ++i)
+        distinct.pixels()[i] = Rgba{std::uint8_t(i), std::uint8_t(i >> 8), std::uint8_t(i >> 16), 255};
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep);
+        Tileset tileset = marked_tileset();
+        EXPECT_FALSE(
+            tileset.build_from_image(keep ? RgbaImage(1025, 1024, opaque_black) : distinct, 1, 1, keep));
+        expect_same_tileset(tileset, marked_tileset());
+    }
+    // A uniform picture of as many cells gives one tile without duplicates.
+    Tileset tileset;
+    EXPECT_TRUE(tileset.build_from_image(RgbaImage(1025, 1024, opaque_black), 1, 1, false));
+    EXPECT_EQ(tileset.get_num_tiles(), 1);
+}
+
 // The 16 x 16 cell (column, row) of picture.
 RgbaImage cell_of(const RgbaImage& picture, std::int32_t column, std::int32_t row)
 {

@@ -14,6 +14,7 @@
 #include "ohf_file.h"
 #include "save_faults.h"
 #include "tools/run_converter.h"
+#include "tools/throwing_provider.h"
 
 namespace {
 
@@ -39,6 +40,21 @@ TEST(Glyphpack, AFailedWriteIsReportedAndTheOldFontFileKept)
         EXPECT_EQ(run.status, c.saves ? 0 : 1);
         EXPECT_EQ(*files.find("font.ohf"), c.saves ? Bytes(ohf.begin(), ohf.end()) : old);
         EXPECT_EQ(files.names(), (std::vector<std::string>{"font.ohf", "grid.png"}));
+    }
+}
+
+TEST(Glyphpack, AnAllocationThatFailsEndsInTheMessageOfItsStage)
+{
+    RgbaImage grid;
+    ASSERT_TRUE(glyphs_to_grid(Font(256, 8, 8), grid));
+    for (const auto& [mode, message] : {std::pair{OpenMode::Read, "Could not load grid.png\n"},
+                                        std::pair{OpenMode::Write, "Failed to write font.ohf\n"}}) {
+        SCOPED_TRACE(message);
+        ThrowingProvider files(mode);
+        ASSERT_TRUE(grid.save("grid.png", files.files));
+        const ConverterRun run = run_converter(run_glyphpack, "glyphpack", {"grid.png", "font.ohf"}, files);
+        EXPECT_EQ(run.out, message);
+        EXPECT_EQ(run.status, 1);
     }
 }
 

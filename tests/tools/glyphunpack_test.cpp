@@ -13,6 +13,7 @@
 #include "save_faults.h"
 #include "test_folder.h"
 #include "tools/run_converter.h"
+#include "tools/throwing_provider.h"
 
 namespace {
 
@@ -42,6 +43,17 @@ TEST(Glyphunpack, AFailedSaveIsReportedAndTheOldPictureKept)
         EXPECT_EQ(*files.find("grid.png"), c.saves ? picture : old);
         EXPECT_EQ(files.names(), std::vector<std::string>{"grid.png"});
     }
+}
+
+TEST(Glyphunpack, AnAllocationThatFailsEndsInTheSaveMessage)
+{
+    const TestFolder folder;
+    const std::string font = (folder.path() / "font.ohf").string();
+    write_file_bytes(font, Bytes(ohf_file_size, 0x5A));
+    ThrowingProvider files(OpenMode::Write);
+    const ConverterRun run = run_converter(run_glyphunpack, "glyphunpack", {font, "grid.png"}, files);
+    EXPECT_EQ(run.out, "Failed to save grid.png");
+    EXPECT_EQ(run.status, 1);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ struct ConvertOptions
     std::optional<std::string> cell;         // WxH: the cells of a character sheet
     std::optional<std::string> gradient;     // TOP,BOTTOM: the colours of a font's gradient
     std::optional<std::string> layout;       // directions, column or row: a spriteset exported as a picture
+    std::optional<std::string> format;       // rfn, rts, rss, rmp or png: what "-" as OUT receives
 };
 [[nodiscard]] int run_convert(const ConvertOptions& options);
 

@@ -2,8 +2,10 @@
 // output.
 
 #include <string>
+#include <utility>
 
 #include "arguments.h"
+#include "command_files.h"
 #include "commands.h"
 #include "files/stdio_file_provider.h"
 #include "fonts/font.h"
@@ -96,32 +98,45 @@ bool size_option(const char* name, const std::optional<std::string>& text, std::
 }
 
 // Why a picture import failed: the picture cannot be read, or its size does not suit.
-bool explain_picture_import(const std::string& path, const std::string& size_problem)
+bool explain_picture_import(const std::string& path, CommandFiles& input, const std::string& size_problem)
 {
     RgbaImage picture;
-    if (!read_picture(path, picture)) return false;
+    if (!read_picture(path, input, picture)) return false;
     return fail(path, "is " + std::to_string(picture.width()) + "x" + std::to_string(picture.height()) +
                           " pixels: " + size_problem);
 }
 
-bool save_failed(const std::string& path, const char* model)
+// What the files cannot hold, said when a saver refuses before it opens its file.
+constexpr const char* font_cannot_hold = "a .rfn file cannot hold this font";
+constexpr const char* tileset_cannot_hold =
+    "a .rts file cannot hold this tileset: it holds at most 65535 tiles of sides up to 65535";
+constexpr const char* spriteset_cannot_hold =
+    "a .rss file cannot hold this spriteset: it holds at most 65535 images, directions and frames a "
+    "direction, of sides up to 65535";
+constexpr const char* map_cannot_hold =
+    "a .rmp file cannot hold this map: it holds at most 255 layers of sides up to 4096 cells, 65535 "
+    "entities and areas, and a tileset a .rts file holds";
+// The most tiles and images the library's own files hold, and the most cells a side of a map layer.
+constexpr std::int64_t max_file_count = 65535;
+constexpr std::int64_t max_layer_side = 4096;
+
+std::string size_text(std::int64_t width, std::int64_t height)
 {
-    return fail(path, std::string("could not be written: its folder is missing or not writable, the disk is "
-                                  "full, or the file cannot hold this ") +
-                          model);
+    return std::to_string(width) + "x" + std::to_string(height);
 }
 
-bool convert_to_font(const ConvertOptions& options, Model in)
+bool convert_to_font(const ConvertOptions& options, CommandFiles& input, Model in)
 {
     Font font;
     if (in == Model::Picture) {
         std::int32_t width, height;
         if (!size_option("--cell", options.cell, width, height)) return false;
-        if (!font.import_sheet(options.input, width, height, default_file_provider))
-            return explain_picture_import(
-                options.input, "a character sheet of " + *options.cell + " cells is at least " +
-                                   std::to_string(20 * (width + 1)) + "x" + std::to_string(5 * (height + 1)));
-    } else if (!read_font(options.input, font)) {
+        if (!font.import_sheet(options.input, width, height, input))
+            return explain_picture_import(options.input, input,
+                                          "a character sheet of " + *options.cell + " cells is at least " +
+                                              std::to_string(20 * (width + 1)) + "x" +
+                                              std::to_string(5 * (height + 1)));
+    } else if (!read_font(options.input, input, font)) {
         return false;
     }
     if (options.gradient) {
@@ -131,118 +146,162 @@ bool convert_to_font(const ConvertOptions& options, Model in)
                         "'" + *options.gradient + "' is not two colours TOP,BOTTOM as RRGGBB or RRGGBBAA");
         font.apply_gradient(top, bottom);
     }
-    return font.save(options.output, default_file_provider) || save_failed(options.output, "font");
+    return font.save(options.output, input) || save_failed(options.output, input, font_cannot_hold);
 }
 
-// The tile size of a picture's cut, and whether the padded picture stays within what gamedata handles.
-bool tile_option(const ConvertOptions& options, const RgbaImage& picture, std::int32_t& width,
+// The tile size of a picture's cut, and whether the padded picture stays within what gamedata handles and
+// the cells within what the output holds: checked before the cut, which for tiles of a pixel or two would
+// otherwise build millions of them only to refuse them.
+bool tile_option(const ConvertOptions& options, const RgbaImage& picture, Model out, std::int32_t& width,
                  std::int32_t& height)
 {
     width = default_tile_side;
     height = default_tile_side;
     if (options.tile && !size_option("--tile", options.tile, width, height)) return false;
-    const std::int64_t padded_width = (std::int64_t(picture.width()) + width - 1) / width * width;
-    const std::int64_t padded_height = (std::int64_t(picture.height()) + height - 1) / height * height;
-    return padded_width * padded_height <= max_picture_pixels ||
-           fail("--tile", "cutting a picture into tiles of " + std::to_string(width) + "x" +
-                              std::to_string(height) + " would pad it to more pixels than gamedata handles");
+    const std::int64_t columns = (std::int64_t(picture.width()) + width - 1) / width;
+    const std::int64_t rows = (std::int64_t(picture.height()) + height - 1) / height;
+    if (columns * width * rows * height > max_picture_pixels)
+        return fail("--tile", "cutting a picture into tiles of " + size_text(width, height) +
+                                  " would pad it to more pixels than gamedata handles");
+    const std::string cut = "cutting " + options.input + " (" + size_text(picture.width(), picture.height()) +
+                            " pixels) into tiles of " + size_text(width, height) + " gives ";
+    if (out == Model::Map && (columns > max_layer_side || rows > max_layer_side))
+        return fail(options.output, "a .rmp file cannot hold this map: " + cut + size_text(columns, rows) +
+                                        " cells, and a layer has at most 4096 a side");
+    if (options.keep_duplicates && columns * rows > max_file_count)
+        return fail(options.output, std::string(out == Model::Map ? "a .rmp" : "a .rts") +
+                                        " file cannot hold this tileset: " + cut +
+                                        std::to_string(columns * rows) +
+                                        " tiles, and it holds at most 65535");
+    return true;
 }
 
-bool convert_to_tileset(const ConvertOptions& options, FileFormat format, Model in)
+// A cut that the library refused once the sizes had passed tile_option: for its count of distinct tiles.
+bool cut_refused(const ConvertOptions& options, std::int32_t width, std::int32_t height)
+{
+    return fail(options.input, "could not be cut into tiles of " + size_text(width, height) +
+                                   ": it has more than " + std::to_string(Tileset::max_cut_tiles) +
+                                   " distinct ones, or they do not fit in memory");
+}
+
+bool convert_to_tileset(const ConvertOptions& options, CommandFiles& input, FileFormat format, Model in)
 {
     Tileset tileset;
     if (in == Model::Picture) {
         RgbaImage picture;
         std::int32_t width, height;
-        if (!read_picture(options.input, picture) || !tile_option(options, picture, width, height))
+        if (!read_picture(options.input, input, picture) ||
+            !tile_option(options, picture, Model::Tileset, width, height))
             return false;
         if (!tileset.build_from_image(picture, width, height, options.keep_duplicates))
-            return fail(options.input, "could not be cut into tiles");
+            return cut_refused(options, width, height);
     } else if (in == Model::Map) {
         Map map;
-        if (!read_map(options.input, format, options.companions, map)) return false;
+        if (!read_map(options.input, input, format, options.companions, map)) return false;
         tileset = map.get_tileset();
-    } else if (!read_tileset(options.input, format, tileset)) {
+    } else if (!read_tileset(options.input, input, format, tileset)) {
         return false;
     }
-    if (!tileset.fits_file())
-        return fail(
-            options.output,
-            "a .rts file cannot hold this tileset: it holds at most 65535 tiles of sides up to 65535");
-    return tileset.save(options.output, default_file_provider) || save_failed(options.output, "tileset");
+    if (!tileset.fits_file()) return fail(options.output, tileset_cannot_hold);
+    return tileset.save(options.output, input) || save_failed(options.output, input, tileset_cannot_hold);
 }
 
-bool spriteset_from_sheet(const ConvertOptions& options, Spriteset& spriteset)
+bool spriteset_from_sheet(const ConvertOptions& options, CommandFiles& input, Spriteset& spriteset)
 {
     std::int32_t width, height;
     if (!size_option("--frame", options.frame, width, height)) return false;
     Rgba transparent = default_transparent;
     if (options.transparent && !parse_colour(*options.transparent, transparent))
         return fail("--transparent", "'" + *options.transparent + "' is not a colour RRGGBB");
-    return spriteset.import_from_image(options.input, width, height, transparent) ||
-           explain_picture_import(options.input, "not a whole number of frames of " + *options.frame);
+    RgbaImage sheet;
+    if (!read_picture(options.input, input, sheet)) return false;
+    const std::string sheet_size = size_text(sheet.width(), sheet.height());
+    if (sheet.width() % width != 0 || sheet.height() % height != 0)
+        return fail(options.input,
+                    "is " + sheet_size + " pixels: not a whole number of frames of " + *options.frame);
+    // Counted before the cut, which for frames of a pixel or two would otherwise make millions of images.
+    const std::int64_t frames = std::int64_t(sheet.width() / width) * (sheet.height() / height);
+    if (frames > max_file_count)
+        return fail(options.output, "a .rss file cannot hold this spriteset: cutting " + options.input +
+                                        " (" + sheet_size + " pixels) into frames of " + *options.frame +
+                                        " gives " + std::to_string(frames) +
+                                        " images, and it holds at most 65535");
+    return spriteset.import_from_image(std::move(sheet), width, height, transparent) ||
+           fail(options.input, "could not be cut into frames: they do not fit in memory");
 }
 
-bool convert_to_spriteset(const ConvertOptions& options, FileFormat format, Model in)
+bool convert_to_spriteset(const ConvertOptions& options, CommandFiles& input, FileFormat format, Model in)
 {
     Spriteset spriteset;
-    if (!(in == Model::Picture ? spriteset_from_sheet(options, spriteset)
-                               : read_spriteset(options.input, format, options.companions, spriteset)))
+    if (!(in == Model::Picture ? spriteset_from_sheet(options, input, spriteset)
+                               : read_spriteset(options.input, input, format, options.companions, spriteset)))
         return false;
-    return spriteset.save(options.output, default_file_provider) || save_failed(options.output, "spriteset");
+    return spriteset.save(options.output, input) || save_failed(options.output, input, spriteset_cannot_hold);
 }
 
-bool convert_to_map(const ConvertOptions& options, FileFormat format, Model in)
+bool convert_to_map(const ConvertOptions& options, CommandFiles& input, FileFormat format, Model in)
 {
     Map map;
     if (in == Model::Picture) {
         RgbaImage picture;
         std::int32_t width, height;
-        if (!read_picture(options.input, picture) || !tile_option(options, picture, width, height))
+        if (!read_picture(options.input, input, picture) ||
+            !tile_option(options, picture, Model::Map, width, height))
             return false;
         if (!map.build_from_image(picture, width, height, options.keep_duplicates))
-            return fail(options.input, "could not be cut into tiles");
-    } else if (!read_map(options.input, format, options.companions, map)) {
+            return cut_refused(options, width, height);
+    } else if (!read_map(options.input, input, format, options.companions, map)) {
         return false;
     }
-    return map.save(options.output, default_file_provider) || save_failed(options.output, "map");
+    return map.save(options.output, input) || save_failed(options.output, input, map_cannot_hold);
 }
 
 // A spriteset's pictures in one of the three export layouts.
-bool convert_to_picture(const ConvertOptions& options, FileFormat format)
+bool convert_to_picture(const ConvertOptions& options, CommandFiles& input, FileFormat format)
 {
     const std::string layout = options.layout.value_or("directions");
     if (layout != "directions" && layout != "column" && layout != "row")
         return fail("--layout", "'" + layout + "' is none of directions, column and row");
     Spriteset spriteset;
-    if (!read_spriteset(options.input, format, options.companions, spriteset)) return false;
-    const bool saved = layout == "column" ? spriteset.export_images_column(options.output)
-                       : layout == "row"  ? spriteset.export_images_row(options.output)
-                                          : spriteset.export_directions_sheet(options.output);
-    return saved || fail(options.output,
-                         "could not be written: the picture would have no pixels or be too "
-                         "large, or its folder is missing or not writable, or the disk is full");
+    if (!read_spriteset(options.input, input, format, options.companions, spriteset)) return false;
+    const bool saved = layout == "column" ? spriteset.export_images_column(options.output, input)
+                       : layout == "row"  ? spriteset.export_images_row(options.output, input)
+                                          : spriteset.export_directions_sheet(options.output, input);
+    return saved || save_failed(options.output, input,
+                                "the picture would have no pixels, or more than 65535 pixels a side or 2^28 "
+                                "in all, which PNG pictures here hold at most");
 }
 
 bool convert(const ConvertOptions& options)
 {
     Model out;
-    if (!output_model(options.output, out))
+    if (options.output == "-") {
+        if (!options.format)
+            return fail("-",
+                        "standard output needs the format to write: give it with --format rfn, rts, rss, "
+                        "rmp or png");
+        if (!output_model("." + *options.format, out) || options.format->find('.') != std::string::npos)
+            return fail("--format", "'" + *options.format + "' is none of rfn, rts, rss, rmp and png");
+        if (!writable_standard_output()) return false;
+    } else if (options.format) {
+        return fail("--format", "has no use when OUT is a file: the ending of its name gives the format");
+    } else if (!output_model(options.output, out)) {
         return fail(options.output,
                     "cannot tell the format to write from the name: end it in .rfn, .rts, .rss, "
-                    ".rmp or .png");
-    FileFormat format;
-    if (!recognise_file(options.input, default_file_provider, format))
-        return fail(options.input, "cannot be opened");
+                    ".rmp or .png (or give - and --format)");
+    }
+    CommandFiles input;
+    if (!input.open_input(options.input)) return false;
+    const FileFormat format = input.format();
     const Model in = model_of(format);
     Uses uses;
     if (!uses_of(options, in, out, uses) || !check_options_used(options, format, uses)) return false;
     switch (out) {
-        case Model::Font: return convert_to_font(options, in);
-        case Model::Tileset: return convert_to_tileset(options, format, in);
-        case Model::Spriteset: return convert_to_spriteset(options, format, in);
-        case Model::Map: return convert_to_map(options, format, in);
-        case Model::Picture: return convert_to_picture(options, format);
+        case Model::Font: return convert_to_font(options, input, in);
+        case Model::Tileset: return convert_to_tileset(options, input, format, in);
+        case Model::Spriteset: return convert_to_spriteset(options, input, format, in);
+        case Model::Map: return convert_to_map(options, input, format, in);
+        case Model::Picture: return convert_to_picture(options, input, format);
     }
     return false;
 }
@@ -251,5 +310,5 @@ bool convert(const ConvertOptions& options)
 
 int run_convert(const ConvertOptions& options)
 {
-    return convert(options) ? 0 : 1;
+    return run_reporting_exceptions(options.input, [&] { return convert(options); }) ? 0 : 1;
 }

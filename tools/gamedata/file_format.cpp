@@ -1,79 +1,37 @@
 #include "file_format.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
-#include <cstring>
-#include <memory>
+#include <utility>
 
+#include "files/ascii_case.h"
 #include "files/byte_reader.h"
-#include "files/file_provider.h"
 
-namespace {
-
-constexpr std::size_t sniffed_size = 6;
-
-bool starts_with(const std::array<std::uint8_t, sniffed_size>& bytes, std::size_t count,
-                 const char* signature, std::size_t length)
+FileFormat recognise_format(std::string_view path, std::span<const std::uint8_t> bytes)
 {
-    return count >= length && std::memcmp(bytes.data(), signature, length) == 0;
-}
-
-}  // namespace
-
-bool has_extension_ignoring_case(std::string_view name, std::string_view extension)
-{
-    if (name.size() < extension.size()) return false;
-    const std::string_view tail = name.substr(name.size() - extension.size());
-    return std::equal(tail.begin(), tail.end(), extension.begin(), [](char a, char b) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        return lower(a) == lower(b);
-    });
-}
-
-bool recognise_file(const std::string& path, FileProvider& provider, FileFormat& format)
-{
-    const std::unique_ptr<FileStream> stream = provider.open(path, OpenMode::Read);
-    if (!stream) return false;
-    std::array<std::uint8_t, sniffed_size> bytes{};
-    const std::int32_t read = stream->read(bytes.data(), std::int32_t(bytes.size()));
-    const std::size_t count = read > 0 ? std::size_t(read) : 0;
-
-    struct Signature
-    {
-        const char* bytes;
-        std::size_t length;
-        FileFormat format;
+    const auto starts_with = [&](std::string_view signature) {
+        return bytes.size() >= signature.size() &&
+               std::equal(signature.begin(), signature.end(), bytes.begin(),
+                          [](char a, std::uint8_t b) { return std::uint8_t(a) == b; });
     };
-    static constexpr Signature signatures[] = {
-        {".rfn", 4, FileFormat::Rfn},
-        {".rts", 4, FileFormat::Rts},
-        {".rss", 4, FileFormat::Rss},
-        {".rmp", 4, FileFormat::Rmp},
-        {"MAP\xF9"
-         "5\0",
-         6, FileFormat::ForeignMapLayout5},
+    static constexpr std::pair<std::string_view, FileFormat> signatures[] = {
+        {".rfn", FileFormat::Rfn},
+        {".rts", FileFormat::Rts},
+        {".rss", FileFormat::Rss},
+        {".rmp", FileFormat::Rmp},
+        {std::string_view("MAP\xF9"
+                          "5\0",
+                          6),
+         FileFormat::ForeignMapLayout5},
     };
-    for (const Signature& signature : signatures) {
-        if (starts_with(bytes, count, signature.bytes, signature.length)) {
-            format = signature.format;
-            return true;
-        }
-    }
-    if (has_extension_ignoring_case(path, ".vsp")) {
-        format = FileFormat::Vsp;
-    } else if (has_extension_ignoring_case(path, ".chr")) {
-        format = FileFormat::CharacterFile;
-    } else if (count >= 6 && u16_at(bytes.data(), 0) == 20 &&
-               (u16_at(bytes.data(), 4) == 2 || u16_at(bytes.data(), 4) == 4 ||
-                u16_at(bytes.data(), 4) == 6)) {
-        format = FileFormat::ColumnTiles;
-    } else if (count >= 1 && bytes[0] == 4) {
-        format = FileFormat::ForeignMapLayout4;
-    } else {
-        format = FileFormat::Other;
-    }
-    return true;
+    for (const auto& [signature, format] : signatures)
+        if (starts_with(signature)) return format;
+    if (ends_with_ignoring_case(path, ".vsp")) return FileFormat::Vsp;
+    if (ends_with_ignoring_case(path, ".chr")) return FileFormat::CharacterFile;
+    if (bytes.size() >= 6 && u16_at(bytes.data(), 0) == 20 &&
+        (u16_at(bytes.data(), 4) == 2 || u16_at(bytes.data(), 4) == 4 || u16_at(bytes.data(), 4) == 6))
+        return FileFormat::ColumnTiles;
+    if (!bytes.empty() && bytes[0] == 4) return FileFormat::ForeignMapLayout4;
+    return FileFormat::Other;
 }
 
 Model model_of(FileFormat format)
@@ -146,7 +104,7 @@ bool output_model(std::string_view name, Model& model)
         {".rmp", Model::Map},  {".png", Model::Picture},
     };
     for (const auto& [extension, kind] : extensions) {
-        if (has_extension_ignoring_case(name, extension)) {
+        if (ends_with_ignoring_case(name, extension)) {
             model = kind;
             return true;
         }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
-
-class FileProvider;
 
 // The formats gamedata reads, told apart by a file's first bytes where the format has a signature, and by
 // the name where it has none:
@@ -39,9 +40,12 @@ enum class Model
     Picture,
 };
 
-// The format of the file at path by the rules above. False when the file cannot be opened through
-// provider.
-[[nodiscard]] bool recognise_file(const std::string& path, FileProvider& provider, FileFormat& format);
+// How many first bytes of a file tell its format.
+inline constexpr std::size_t format_signature_size = 6;
+
+// The format of the file called path by the rules above, from its first bytes (format_signature_size of
+// them, or fewer when the file is shorter).
+[[nodiscard]] FileFormat recognise_format(std::string_view path, std::span<const std::uint8_t> first_bytes);
 
 // Whether the format is one of the two layouts of the foreign map.
 [[nodiscard]] constexpr bool is_foreign_map(FileFormat format)
@@ -57,9 +61,6 @@ enum class Model
 [[nodiscard]] const char* format_name(FileFormat format);
 [[nodiscard]] const char* format_description(FileFormat format);
 [[nodiscard]] const char* model_name(Model model);
-
-// Whether name ends in extension, ASCII letter case ignored (".PNG" ends in ".png").
-[[nodiscard]] bool has_extension_ignoring_case(std::string_view name, std::string_view extension);
 
 // The model a file to be written holds, by its name: ".rfn", ".rts", ".rss", ".rmp" or ".png" (any letter
 // case). False for any other name.

@@ -3,21 +3,20 @@
 #include <algorithm>
 #include <utility>
 
-#include "files/stdio_file_provider.h"
 #include "fonts/font.h"
 #include "images/rgba_image.h"
 #include "models.h"
 #include "report.h"
 
-bool read_font(const std::string& path, Font& font)
+bool read_font(const std::string& path, FileProvider& files, Font& font)
 {
-    const bool loaded = with_standard_output_silenced([&] { return font.load(path, default_file_provider); });
+    const bool loaded = with_standard_output_silenced([&] { return font.load(path, files); });
     return loaded || fail(path, "not a readable font: damaged, truncated or of an unknown version");
 }
 
-bool read_picture(const std::string& path, RgbaImage& picture)
+bool read_picture(const std::string& path, FileProvider& files, RgbaImage& picture)
 {
-    return picture.load(path, default_file_provider) ||
+    return picture.load(path, files) ||
            fail(path, "in no format gamedata reads: neither one of the game formats nor a picture");
 }
 

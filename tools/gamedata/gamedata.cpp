@@ -26,7 +26,9 @@ int run_gamedata(int argc, char** argv)
 
     InfoOptions info;
     CLI::App* info_command = app.add_subcommand("info", "Print what each file holds");
-    info_command->add_option("FILE", info.files, "the files to read")->required()->type_name("");
+    info_command->add_option("FILE", info.files, "the files to read (- for standard input)")
+        ->required()
+        ->type_name("");
     info_command->add_flag("--json", info.json, "print one JSON array of one object per file");
     info_command->add_option("--tileset", info.companions.tileset, tileset_help)->type_name("FILE");
     info_command
@@ -36,7 +38,9 @@ int run_gamedata(int argc, char** argv)
 
     ConvertOptions convert;
     CLI::App* convert_command = app.add_subcommand(
-        "convert", "Convert IN to OUT, whose format its name gives (.rfn, .rts, .rss, .rmp or .png)");
+        "convert",
+        "Convert IN to OUT, whose format its name gives (.rfn, .rts, .rss, .rmp or .png); - as IN "
+        "reads standard input, - as OUT writes standard output");
     convert_command->add_option("IN", convert.input, "the file to read")->required()->type_name("");
     convert_command->add_option("OUT", convert.output, "the file to write")->required()->type_name("");
     convert_command->add_option("--tile", convert.tile, "the tiles a picture is cut into (16x16)")
@@ -57,12 +61,16 @@ int run_gamedata(int argc, char** argv)
         ->add_option("--layout", convert.layout,
                      "directions, column or row: how a spriteset is laid out in a picture (directions)")
         ->type_name("LAYOUT");
+    convert_command
+        ->add_option("--format", convert.format,
+                     "rfn, rts, rss, rmp or png: the format written when OUT is - (standard output)")
+        ->type_name("FORMAT");
     convert_command->add_option("--tileset", convert.companions.tileset, tileset_help)->type_name("FILE");
     convert_command->add_option("--palette", convert.companions.palette, palette_help)->type_name("FILE");
 
     RenderOptions render;
-    CLI::App* render_command =
-        app.add_subcommand("render", "Draw a map, tileset, spriteset or font as the PNG picture OUT");
+    CLI::App* render_command = app.add_subcommand(
+        "render", "Draw a map, tileset, spriteset or font as the PNG picture OUT (- for standard output)");
     render_command->add_option("IN", render.input, "the file to draw")->required()->type_name("");
     render_command->add_option("OUT", render.output, "the picture to write, a name ending in .png")
         ->required()

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "command_files.h"
 #include "commands.h"
-#include "files/stdio_file_provider.h"
 #include "fonts/font.h"
 #include "maps/map.h"
 #include "report.h"
@@ -22,19 +22,19 @@ using nlohmann::json;
 // empty palette, which makes every colour black and changes nothing else.
 constexpr const char* empty_palette = "/dev/null";
 
-bool describe_contents(const std::string& path, FileFormat format, const Companions& companions,
-                       json& contents)
+bool describe_contents(const std::string& path, CommandFiles& input, FileFormat format,
+                       const Companions& companions, json& contents)
 {
     switch (model_of(format)) {
         case Model::Font: {
             Font font;
-            if (!read_font(path, font)) return false;
+            if (!read_font(path, input, font)) return false;
             contents = describe_font(font);
             return true;
         }
         case Model::Tileset: {
             Tileset tileset;
-            if (!read_tileset(path, format, tileset)) return false;
+            if (!read_tileset(path, input, format, tileset)) return false;
             contents = describe_tileset(tileset);
             return true;
         }
@@ -42,19 +42,19 @@ bool describe_contents(const std::string& path, FileFormat format, const Compani
             Companions with_palette = companions;
             if (with_palette.palette.empty()) with_palette.palette = empty_palette;
             Spriteset spriteset;
-            if (!read_spriteset(path, format, with_palette, spriteset)) return false;
+            if (!read_spriteset(path, input, format, with_palette, spriteset)) return false;
             contents = describe_spriteset(spriteset);
             return true;
         }
         case Model::Map: {
             Map map;
-            if (!read_map(path, format, companions, map)) return false;
+            if (!read_map(path, input, format, companions, map)) return false;
             contents = describe_map(map);
             return true;
         }
         case Model::Picture: {
             RgbaImage picture;
-            if (!read_picture(path, picture)) return false;
+            if (!read_picture(path, input, picture)) return false;
             contents = describe_picture(picture);
             return true;
         }
@@ -66,9 +66,11 @@ bool describe_contents(const std::string& path, FileFormat format, const Compani
 bool describe_file(const std::string& path, const Companions& companions, FileFormat& format,
                    json& description)
 {
-    if (!recognise_file(path, default_file_provider, format)) return fail(path, "cannot be opened");
+    CommandFiles input;
+    if (!input.open_input(path)) return false;
+    format = input.format();
     json contents;
-    if (!describe_contents(path, format, companions, contents)) return false;
+    if (!describe_contents(path, input, format, companions, contents)) return false;
     description = {{"file", path}, {"format", format_name(format)}, {"kind", model_name(model_of(format))}};
     description.update(contents);
     return true;
@@ -289,7 +291,8 @@ int run_info(const InfoOptions& options)
     for (const std::string& path : options.files) {
         FileFormat format;
         json description;
-        if (!describe_file(path, options.companions, format, description)) {
+        if (!run_reporting_exceptions(
+                path, [&] { return describe_file(path, options.companions, format, description); })) {
             all_read = false;
             continue;
         }

@@ -1,5 +1,6 @@
 // Maps: reading them from .rmp files and foreign maps, and describing them.
 
+#include "files/ascii_case.h"
 #include "files/stdio_file_provider.h"
 #include "maps/map.h"
 #include "models.h"
@@ -50,7 +51,7 @@ nlohmann::json describe_layer(const MapLayer& layer)
 bool check_companion_tileset(const std::string& path)
 {
     Tileset tileset;
-    const bool vsp = has_extension_ignoring_case(path, ".vsp");
+    const bool vsp = ends_with_ignoring_case(path, ".vsp");
     if (vsp ? tileset.import_vsp(path, default_file_provider) : tileset.load(path, default_file_provider))
         return true;
     return fail(path, vsp ? "not a readable .vsp tileset: damaged or truncated"
@@ -59,17 +60,18 @@ bool check_companion_tileset(const std::string& path)
 
 }  // namespace
 
-bool read_map(const std::string& path, FileFormat format, const Companions& companions, Map& map)
+bool read_map(const std::string& path, FileProvider& files, FileFormat format, const Companions& companions,
+              Map& map)
 {
     switch (format) {
         case FileFormat::Rmp:
-            return map.load(path, default_file_provider) ||
+            return map.load(path, files) ||
                    fail(path, "not a readable map: damaged, truncated or of an unknown version");
         case FileFormat::ForeignMapLayout4:
         case FileFormat::ForeignMapLayout5:
             if (companions.tileset.empty())
                 return fail(path, "a foreign map is read with its tileset: give it with --tileset FILE");
-            if (map.import_foreign_map(path, companions.tileset, default_file_provider)) return true;
+            if (map.import_foreign_map(path, companions.tileset, files)) return true;
             return check_companion_tileset(companions.tileset) &&
                    fail(path,
                         "not a readable foreign map: damaged or truncated, or a cell names a tile that " +

@@ -8,6 +8,7 @@
 
 #include "file_format.h"
 
+class FileProvider;
 class Font;
 class Map;
 class RgbaImage;
@@ -23,20 +24,21 @@ struct Companions
     std::string palette;
 };
 
-// Each reader reads the file at path, whose format recognise_file gave, into the model, through the
-// default file provider. On failure it prints one message naming the file (see report.h) and answers
-// false; the model may then hold part of the file.
-[[nodiscard]] bool read_font(const std::string& path, Font& font);
-[[nodiscard]] bool read_picture(const std::string& path, RgbaImage& picture);
+// Each reader reads the file at path, whose format recognise_format gave, into the model, through files
+// (an CommandFiles, which holds the input open, or the default file provider). On failure it prints one
+// message naming the file (see report.h) and answers false; the model may then hold part of the file.
+[[nodiscard]] bool read_font(const std::string& path, FileProvider& files, Font& font);
+[[nodiscard]] bool read_picture(const std::string& path, FileProvider& files, RgbaImage& picture);
 // .rts, .vsp and column-ordered tile files.
-[[nodiscard]] bool read_tileset(const std::string& path, FileFormat format, Tileset& tileset);
+[[nodiscard]] bool read_tileset(const std::string& path, FileProvider& files, FileFormat format,
+                                Tileset& tileset);
 // .rss and character files; a character file needs companions.palette.
-[[nodiscard]] bool read_spriteset(const std::string& path, FileFormat format, const Companions& companions,
-                                  Spriteset& spriteset);
+[[nodiscard]] bool read_spriteset(const std::string& path, FileProvider& files, FileFormat format,
+                                  const Companions& companions, Spriteset& spriteset);
 // .rmp and foreign maps; a foreign map needs companions.tileset, read as a ".vsp" file when its name ends
 // in ".vsp" (any letter case) and as a .rts file otherwise.
-[[nodiscard]] bool read_map(const std::string& path, FileFormat format, const Companions& companions,
-                            Map& map);
+[[nodiscard]] bool read_map(const std::string& path, FileProvider& files, FileFormat format,
+                            const Companions& companions, Map& map);
 
 // What a model holds, as JSON objects; byte strings (names, texts) become JSON strings.
 [[nodiscard]] nlohmann::json describe_font(const Font& font);

@@ -7,7 +7,8 @@
 #include "commands.h"
 #include "drawing/map_drawing.h"
 #include "drawing/sheets.h"
-#include "files/stdio_file_provider.h"
+#include "command_files.h"
+#include "files/ascii_case.h"
 #include "fonts/font.h"
 #include "maps/map.h"
 #include "render.h"
@@ -38,16 +39,16 @@ bool check_picture(const std::string& subject, std::int64_t width, std::int64_t 
     return true;
 }
 
-bool save_picture(const RgbaImage& picture, const std::string& path)
+bool save_picture(const RgbaImage& picture, const std::string& path, CommandFiles& files)
 {
-    return picture.save(path, default_file_provider) ||
-           fail(path, "could not be written: its folder is missing or not writable, or the disk is full");
+    return picture.save(path, files) ||
+           save_failed(path, files, "a PNG picture here holds at most 65535 pixels a side and 2^28 in all");
 }
 
-bool render_map_file(const RenderOptions& options, FileFormat format)
+bool render_map_file(const RenderOptions& options, CommandFiles& files, FileFormat format)
 {
     Map map;
-    if (!read_map(options.input, format, options.companions, map)) return false;
+    if (!read_map(options.input, files, format, options.companions, map)) return false;
     MapDrawOptions drawing;
     if (options.layer) {
         const std::int32_t layer = *options.layer;
@@ -76,13 +77,13 @@ bool render_map_file(const RenderOptions& options, FileFormat format)
     RgbaImage picture;
     if (!draw_map(map, view, drawing, picture))
         return fail(options.input, "could not be drawn: there is not enough memory for its picture");
-    return save_picture(picture, options.output);
+    return save_picture(picture, options.output, files);
 }
 
-bool render_spriteset_file(const RenderOptions& options, FileFormat format)
+bool render_spriteset_file(const RenderOptions& options, CommandFiles& files, FileFormat format)
 {
     Spriteset spriteset;
-    if (!read_spriteset(options.input, format, options.companions, spriteset)) return false;
+    if (!read_spriteset(options.input, files, format, options.companions, spriteset)) return false;
     std::int64_t most_frames = 0;
     for (std::int32_t d = 0; d < spriteset.direction_count(); ++d)
         most_frames = std::max<std::int64_t>(most_frames, spriteset.frame_count(d));
@@ -94,7 +95,7 @@ bool render_spriteset_file(const RenderOptions& options, FileFormat format)
     RgbaImage picture;
     return (draw_spriteset_sheet(spriteset, picture) ||
             fail(options.input, "could not be drawn: there is not enough memory for its picture")) &&
-           save_picture(picture, options.output);
+           save_picture(picture, options.output, files);
 }
 
 // The columns of a sheet of count cells: those asked for, or when none were, the default or the number
@@ -122,7 +123,7 @@ bool sheet_columns(const RenderOptions& options, std::int32_t count, std::int32_
                                    " pixels make no sheet within 65535 pixels a side, at any number of columns");
 }
 
-bool render_sheet_of(const RenderOptions& options, std::int32_t count, std::int32_t cell_width,
+bool render_sheet_of(const RenderOptions& options, CommandFiles& files, std::int32_t count, std::int32_t cell_width,
                      std::int32_t cell_height, auto draw)
 {
     std::int32_t columns = 0;
@@ -132,10 +133,10 @@ bool render_sheet_of(const RenderOptions& options, std::int32_t count, std::int3
     RgbaImage picture;
     return (draw(columns, picture) ||
             fail(options.input, "could not be drawn: there is not enough memory for its picture")) &&
-           save_picture(picture, options.output);
+           save_picture(picture, options.output, files);
 }
 
-bool render_text(const RenderOptions& options, const Font& font)
+bool render_text(const RenderOptions& options, CommandFiles& files, const Font& font)
 {
     const Font::Extent extent = font.text_extent(*options.text);
     if (extent.width < 1 || extent.height < 1)
@@ -143,16 +144,20 @@ bool render_text(const RenderOptions& options, const Font& font)
     if (!check_picture("--text", extent.width, extent.height, "")) return false;
     RgbaImage picture(std::int32_t(extent.width), std::int32_t(extent.height), nullptr);
     font.draw_text(picture, 0, 0, *options.text);
-    return save_picture(picture, options.output);
+    return save_picture(picture, options.output, files);
 }
 
 bool render(const RenderOptions& options)
 {
-    if (!has_extension_ignoring_case(options.output, ".png"))
-        return fail(options.output, "render writes PNG pictures: give a name ending in .png");
-    FileFormat format;
-    if (!recognise_file(options.input, default_file_provider, format))
-        return fail(options.input, "cannot be opened");
+    if (options.output == "-") {
+        if (!writable_standard_output()) return false;
+    } else if (!ends_with_ignoring_case(options.output, ".png")) {
+        return fail(options.output,
+                    "render writes PNG pictures: give a name ending in .png, or - for standard output");
+    }
+    CommandFiles files;
+    if (!files.open_input(options.input)) return false;
+    const FileFormat format = files.format();
     const Model model = model_of(format);
     const bool map = model == Model::Map;
     if (!refuse_unused(
@@ -172,24 +177,24 @@ bool render(const RenderOptions& options)
         return false;
 
     switch (model) {
-        case Model::Map: return render_map_file(options, format);
-        case Model::Spriteset: return render_spriteset_file(options, format);
+        case Model::Map: return render_map_file(options, files, format);
+        case Model::Spriteset: return render_spriteset_file(options, files, format);
         case Model::Tileset: {
             Tileset tileset;
-            return read_tileset(options.input, format, tileset) &&
-                   render_sheet_of(options, tileset.get_num_tiles(), tileset.get_tile_width(),
+            return read_tileset(options.input, files, format, tileset) &&
+                   render_sheet_of(options, files, tileset.get_num_tiles(), tileset.get_tile_width(),
                                    tileset.get_tile_height(), [&](std::int32_t columns, RgbaImage& picture) {
                                        return draw_tileset_sheet(tileset, columns, picture);
                                    });
         }
         case Model::Font: {
             Font font;
-            if (!read_font(options.input, font)) return false;
-            if (options.text) return render_text(options, font);
+            if (!read_font(options.input, files, font)) return false;
+            if (options.text) return render_text(options, files, font);
             std::int32_t widest = 0;
             for (std::int32_t code = 0; code < font.character_count(); ++code)
                 widest = std::max(widest, font.character(code).width());
-            return render_sheet_of(options, font.character_count(), widest, font.height(),
+            return render_sheet_of(options, files, font.character_count(), widest, font.height(),
                                    [&](std::int32_t columns, RgbaImage& picture) {
                                        return draw_font_sheet(font, columns, picture);
                                    });
@@ -204,5 +209,5 @@ bool render(const RenderOptions& options)
 
 int run_render(const RenderOptions& options)
 {
-    return render(options) ? 0 : 1;
+    return run_reporting_exceptions(options.input, [&] { return render(options); }) ? 0 : 1;
 }

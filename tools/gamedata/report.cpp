@@ -3,13 +3,29 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+
+#include "files/file_errors.h"
+#include "files/file_provider.h"
 
 bool fail(std::string_view subject, std::string_view problem)
 {
     std::fprintf(stderr, "gamedata: %.*s: %.*s\n", int(subject.size()), subject.data(), int(problem.size()),
                  problem.data());
     return false;
+}
+
+bool save_failed(const std::string& path, const FileProvider& files, std::string_view cannot_hold)
+{
+    const std::error_code error = files.last_error();
+    return fail(path, "could not be written: " + (error ? describe_write_error(error) : std::string(cannot_hold)));
+}
+
+bool writable_standard_output()
+{
+    return !isatty(STDOUT_FILENO) ||
+           fail("-", "standard output is a terminal: send it to a file or a pipe (gamedata ... > FILE)");
 }
 
 int silence_standard_output()

@@ -1,10 +1,40 @@
 #pragma once
 
+#include <exception>
+#include <new>
+#include <string>
 #include <string_view>
+#include <system_error>
+
+class FileProvider;
 
 // Prints "gamedata: <subject>: <problem>" and a line break on standard error, and answers false, so that a
 // failing step can end with `return fail(path, "...")`. The subject is a file name or an option.
 bool fail(std::string_view subject, std::string_view problem);
+
+// Reports a save through files that answered false: "<path>: could not be written: "
+// and the cause the system reported (no space left, a read-only file system, permission denied, a file
+// too large, a folder that does not exist, ...), or cannot_hold when it reported none, since the saver then
+// refused the content before it opened the file. Answers false.
+bool save_failed(const std::string& path, const FileProvider& files, std::string_view cannot_hold);
+
+// Whether standard output may take a file's bytes: not when it is a terminal, which they would garble
+// (reported, "-: ...").
+[[nodiscard]] bool writable_standard_output();
+
+// Runs action and answers what it answers; an exception that leaves it (an allocation that failed, above
+// all) is reported as a failure about subject, so that none ends the program without its message.
+template <typename Action>
+bool run_reporting_exceptions(std::string_view subject, Action action)
+{
+    try {
+        return action();
+    } catch (const std::bad_alloc&) {
+        return fail(subject, "ran out of memory: the system could not give what reading or writing it needs");
+    } catch (const std::exception& error) {
+        return fail(subject, std::string("failed: ") + error.what());
+    }
+}
 
 // Runs action with the process's standard output sent nowhere, and answers what it answers. Some loaders
 // of the library print their own messages on standard output, where they would mix with what gamedata

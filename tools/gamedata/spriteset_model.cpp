@@ -1,36 +1,23 @@
 // Spritesets: reading them from .rss and character files, and describing them.
 
-#include <cstdio>
-#include <memory>
-
-#include "files/stdio_file_provider.h"
+#include "files/file_provider.h"
 #include "models.h"
 #include "report.h"
 #include "spritesets/spriteset.h"
 
-namespace {
-
-// Whether path can be opened for reading as the character import opens its files.
-bool can_open(const std::string& path)
-{
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    return file != nullptr;
-}
-
-}  // namespace
-
-bool read_spriteset(const std::string& path, FileFormat format, const Companions& companions,
-                    Spriteset& spriteset)
+bool read_spriteset(const std::string& path, FileProvider& files, FileFormat format,
+                    const Companions& companions, Spriteset& spriteset)
 {
     switch (format) {
         case FileFormat::Rss:
-            return spriteset.load(path, default_file_provider) ||
+            return spriteset.load(path, files) ||
                    fail(path, "not a readable spriteset: damaged, truncated or of an unknown version");
         case FileFormat::CharacterFile:
             if (companions.palette.empty())
                 return fail(path, "a character file is read with its palette: give it with --palette FILE");
-            if (!can_open(companions.palette)) return fail(companions.palette, "cannot be opened");
-            return spriteset.import_character(path, companions.palette) ||
+            if (!files.open(companions.palette, OpenMode::Read))
+                return fail(companions.palette, "cannot be opened");
+            return spriteset.import_character(path, companions.palette, files) ||
                    fail(path, "not a readable character file: damaged or truncated");
         default: break;
     }

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "files/stdio_file_provider.h"
 #include "models.h"
 #include "report.h"
 #include "tilesets/tileset.h"
@@ -52,17 +51,17 @@ nlohmann::json describe_segments(const SegmentSet& segments)
     return list;
 }
 
-bool read_tileset(const std::string& path, FileFormat format, Tileset& tileset)
+bool read_tileset(const std::string& path, FileProvider& files, FileFormat format, Tileset& tileset)
 {
     switch (format) {
         case FileFormat::Rts:
-            return tileset.load(path, default_file_provider) ||
+            return tileset.load(path, files) ||
                    fail(path, "not a readable tileset: damaged, truncated or of an unknown version");
         case FileFormat::Vsp:
-            return tileset.import_vsp(path, default_file_provider) ||
+            return tileset.import_vsp(path, files) ||
                    fail(path, "not a readable .vsp tileset: damaged or truncated");
         case FileFormat::ColumnTiles:
-            return tileset.import_column_tile_file(path, default_file_provider) ||
+            return tileset.import_column_tile_file(path, files) ||
                    fail(path, "not a readable column-ordered tile file: damaged or truncated");
         default: break;
     }
