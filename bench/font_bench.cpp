@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -327,3 +328,30 @@ void BM_FwriteFontFileDurably(benchmark::State& state)
 BENCHMARK(BM_FwriteFontFileDurably)->UseRealTime();
 
 }  // namespace
+
+// Loading 1,000 small fonts (16 characters of 8x8, 4.4 KB each) from files on disk, one Font each: the C++
+// side of bench/python_module.py, which loads the same files through the Python module. Ten files a folder,
+// since the reader lists a file's folder to check the letter case of its name.
+void BM_SmallFontLoads(benchmark::State& state)
+{
+    const BenchFolder folder("small_fonts");
+    Font font(16, 8, 8);
+    for (std::int32_t code = 0; code < 16; ++code)
+        font.character(code).fill_rectangle(0, 0, 7, 7, Rgba{std::uint8_t(code * 16), 128, 64, 255});
+    std::vector<std::string> paths;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string subfolder = folder.file(std::to_string(i / 10));
+        std::filesystem::create_directories(subfolder);
+        paths.push_back(subfolder + "/font" + std::to_string(i % 10) + ".rfn");
+        if (!font.save(paths.back(), default_file_provider)) state.SkipWithError("save failed");
+    }
+    for (auto _ : state) {
+        for (const std::string& path : paths) {
+            Font loaded;
+            if (!loaded.load(path, default_file_provider)) state.SkipWithError("load failed");
+            benchmark::DoNotOptimize(loaded);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_SmallFontLoads)->Unit(benchmark::kMillisecond);

@@ -46,7 +46,8 @@ tilesets, spritesets, maps and the foreign files the library imports.
 The static library gamedata, with its headers,
 CMake package and pkg-config file, reads, edits and writes RGBA pictures
 and loads and saves .rfn fonts; its picture codec is the shared library
-libpixora.")
+libpixora. The Python module glyphtools gives the same models to
+Python 3, with pixels and cells as NumPy arrays.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
@@ -69,6 +70,13 @@ if(DPKG_QUERY)
   endforeach()
 endif()
 list(JOIN GLYPH_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+# The Python module is for one version of the interpreter and hands out NumPy arrays; the programs and the
+# library need neither, so they are recommended rather than required. Pillow serves to_pil and from_pil.
+if(TARGET glyphtools_python)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+      "python3 (>= ${GLYPH_PYTHON_VERSION}~), python3 (<< ${GLYPH_PYTHON_NEXT_VERSION}), python3-numpy")
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3-pil")
+endif()
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
 include(CPack)

@@ -24,6 +24,12 @@ for library in libpng16-16 libjpeg62-turbo libgif7 libimagequant0 libstdc++6 lib
   grep -qFx "$library" <<<"$names" || fail "the package does not depend on $library: $depends"
 done
 
+if [ -n "${PYTHONDIR:-}" ]; then
+  recommends=$(dpkg-deb --field "$deb" Recommends)
+  [[ $recommends == *python3-numpy* && $recommends == *"python3 (<<"* ]] ||
+    fail "the package with the Python module does not recommend python3 and python3-numpy: $recommends"
+fi
+
 outside=$(dpkg-deb --contents "$deb" | awk '{ print $6 }' | grep -vE '^\./(usr/.*)?$') || true
 [ -z "$outside" ] || fail "the package puts files outside /usr: $outside"
 packaged=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | sort)

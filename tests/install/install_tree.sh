@@ -15,7 +15,8 @@ rm -rf "$prefix"
 "$CMAKE" --install "$build" --prefix "$prefix" >/dev/null
 cd "$prefix"
 
-# Every installed file is one of these: nothing of the tests, the benchmarks or the fuzz targets.
+# Every installed file is one of these: nothing of the tests, the benchmarks or the fuzz targets. The Python
+# module and its stubs are there when the build has the module (PYTHONDIR is then set).
 allowed=(
   "$BINDIR/glyphpack" "$BINDIR/glyphunpack" "$BINDIR/gamedata"
   "$LIBDIR/libgamedata.a" "$LIBDIR/libpixora.so" "$LIBDIR/libpixora.so.1" "$LIBDIR/libpixora.so.1.*"
@@ -26,6 +27,9 @@ allowed=(
   "$MANDIR/man1/glyphpack.1" "$MANDIR/man1/glyphunpack.1" "$MANDIR/man1/gamedata.1"
   "$DOCDIR/README.md"
 )
+if [ -n "${PYTHONDIR:-}" ]; then
+  allowed+=("$PYTHONDIR/glyphtools.cpython-*.so" "$PYTHONDIR/glyphtools.pyi")
+fi
 count=0
 while IFS= read -r file; do
   known=no
@@ -55,6 +59,13 @@ for program in glyphpack glyphunpack gamedata; do
   [ "$runpath" = "\$ORIGIN/../$LIBDIR" ] || fail "$program has the run path '$runpath'"
 done
 
+if [ -n "${PYTHONDIR:-}" ]; then
+  module=$(compgen -G "$PYTHONDIR/glyphtools.cpython-*.so")
+  runpath=$(readelf -d "$module" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]$/\1/p')
+  [ "$runpath" = "\$ORIGIN/$(realpath -m --relative-to="/$PYTHONDIR" "/$LIBDIR")" ] ||
+    fail "the Python module has the run path '$runpath'"
+fi
+
 readelf -d "$LIBDIR/libpixora.so.1" | grep -qF 'Library soname: [libpixora.so.1]' ||
   fail "libpixora.so.1 has no SONAME libpixora.so.1"
 [ "$(readlink "$LIBDIR/libpixora.so")" = libpixora.so.1 ] ||
@@ -79,4 +90,12 @@ run "" gamedata convert grid.png grid.rts --tile 9x9 --keep-duplicates
 run "grid.rts: tileset (.rts)
   tiles: 289 of 9x9" gamedata info grid.rts
 run "" gamedata render grid.rts sheet.png --columns 17
+# The installed module imports from the prefix alone and reads what the installed programs wrote.
+if [ -n "${PYTHONDIR:-}" ]; then
+  output=$(env -u LD_LIBRARY_PATH PYTHONPATH="$prefix/$PYTHONDIR" "${PYTHON:?}" -c '
+import glyphtools
+print(glyphtools.__file__.startswith("'"$prefix/$PYTHONDIR"'/"), len(glyphtools.Tileset.from_file("grid.rts")))
+' 2>&1) || fail "the installed Python module does not load: $output"
+  [ "$output" = "True 289" ] || fail "the installed Python module: expected 'True 289', got '$output'"
+fi
 echo "installed tree: $count files, programs run from the prefix"

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "files/file_errors.h"
 #include "files/file_provider.h"
 
 bool fail(std::string_view subject, std::string_view problem)
@@ -15,31 +16,10 @@ bool fail(std::string_view subject, std::string_view problem)
     return false;
 }
 
-std::string describe_error(std::error_code error)
-{
-    if (!error) return {};
-    if (error.category() == std::generic_category() || error.category() == std::system_category()) {
-        switch (error.value()) {
-            case ENOSPC:
-            case EDQUOT: return "no space is left on the disk";
-            case EROFS: return "the file system is read-only";
-            case EACCES:
-            case EPERM: return "permission denied";
-            case EFBIG: return "the file would be larger than the file system or the process may write";
-            case ENOENT: return "its folder does not exist";
-            case ENOTDIR: return "a part of its folder is not a folder";
-            case EISDIR: return "it is a folder";
-            case ELOOP: return "its symbolic links form a loop";
-            default: break;
-        }
-    }
-    return "the system reported: " + error.message();
-}
-
 bool save_failed(const std::string& path, const FileProvider& files, std::string_view cannot_hold)
 {
     const std::error_code error = files.last_error();
-    return fail(path, "could not be written: " + (error ? describe_error(error) : std::string(cannot_hold)));
+    return fail(path, "could not be written: " + (error ? describe_write_error(error) : std::string(cannot_hold)));
 }
 
 bool writable_standard_output()

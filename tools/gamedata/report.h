@@ -22,10 +22,6 @@ bool save_failed(const std::string& path, const FileProvider& files, std::string
 // (reported, "-: ...").
 [[nodiscard]] bool writable_standard_output();
 
-// The cause of a failure that the system reported, in words for the messages ("no space is left on the
-// disk"); empty for no error.
-[[nodiscard]] std::string describe_error(std::error_code error);
-
 // Runs action and answers what it answers; an exception that leaves it (an allocation that failed, above
 // all) is reported as a failure about subject, so that none ends the program without its message.
 template <typename Action>

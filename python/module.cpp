@@ -1,0 +1,21 @@
+// The module glyphtools: the library's models and formats for Python.
+
+#include "binding.h"
+
+PYBIND11_MODULE(glyphtools, module)
+{
+    module.doc() =
+        "The game-data library: RGBA pictures, fonts (.rfn), segment sets, tilesets (.rts), spritesets "
+        "(.rss), maps (.rmp), the foreign imports and the drawing of maps, sheets and text. Pixels and cells "
+        "are NumPy views of the library's own "
+        "memory; loads, saves and long operations run without the GIL.";
+    module.attr("__version__") = GLYPH_VERSION;
+    bind_errors(module);
+    bind_images(module);
+    bind_segments(module);
+    bind_fonts(module);
+    bind_tilesets(module);
+    bind_spritesets(module);
+    bind_maps(module);
+    bind_drawing(module);
+}
