@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <array>
@@ -27,6 +28,11 @@ constexpr std::int32_t max_character_width = 4096;
 constexpr std::size_t max_code_points = 65535;
 // A font file is read whole into memory for the rasteriser; none is near this large.
 constexpr std::uint64_t max_font_file_size = std::uint64_t(1) << 30;
+// The rasteriser draws a glyph's whole outline before its cell is cut from it, in a bitmap it allocates
+// itself: a damaged outline far larger than its cell would take gigabytes and seconds. One glyph's bitmap
+// may hold as many pixels as a whole font, and all of them together four times that.
+constexpr std::int64_t max_glyph_pixels = max_outline_font_pixels;
+constexpr std::int64_t max_drawn_pixels = 4 * max_outline_font_pixels;
 
 struct LibraryDeleter
 {
@@ -134,6 +140,17 @@ std::int32_t advance_width(const FT_GlyphSlot slot)
 {
     const FT_Pos advance = std::max<FT_Pos>(slot->advance.x, 0);
     return std::int32_t(std::min<FT_Pos>((advance + 32) >> 6, max_character_width + 1));
+}
+
+// The pixels of the bitmap the rasteriser would draw for the outline in slot: its control box rounded out
+// to whole pixels, as the rasteriser sizes its bitmap (a pixel or so more or less does not matter here).
+std::int64_t outline_pixels(const FT_GlyphSlot slot)
+{
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    const std::int64_t width = ((std::int64_t(box.xMax) + 63) >> 6) - (std::int64_t(box.xMin) >> 6) + 1;
+    const std::int64_t height = ((std::int64_t(box.yMax) + 63) >> 6) - (std::int64_t(box.yMin) >> 6) + 1;
+    return width * height;
 }
 
 bool is_control(char32_t code_point)
@@ -246,6 +263,7 @@ OutlineFontImport import_outline_font(const std::string& path, const OutlineFont
     std::vector<RgbaImage> characters;
     characters.reserve(options.code_points.size());
     std::int64_t total_pixels = 0;
+    std::int64_t drawn_pixels = 0;
     // A glyph drawn for several codes (the missing-glyph box, above all) is drawn once.
     std::unordered_map<FT_UInt, std::size_t> drawn;
     std::int32_t space_width = -1;
@@ -282,6 +300,12 @@ OutlineFontImport import_outline_font(const std::string& path, const OutlineFont
             if (width > max_character_width) return OutlineFontImport::TooLarge;
             if (total_pixels + std::int64_t(width) * height > max_outline_font_pixels)
                 return OutlineFontImport::TooLarge;
+            if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+                const std::int64_t pixels = outline_pixels(slot);
+                drawn_pixels += pixels;
+                if (pixels > max_glyph_pixels) return OutlineFontImport::GlyphFailed;
+                if (drawn_pixels > max_drawn_pixels) return OutlineFontImport::TooLarge;
+            }
             if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, render_mode) != 0)
                 return OutlineFontImport::GlyphFailed;
             RgbaImage image(width, height, transparent_black);

@@ -44,13 +44,17 @@ inline constexpr std::int64_t max_outline_font_pixels = std::int64_t(1) << 26;
 enum class OutlineFontImport
 {
     Imported,
-    NotOpened,    // the file cannot be opened through the provider
-    NotAFont,     // not a font file the rasteriser reads: damaged, truncated or of another format
-    NoSuchFace,   // options.face is beyond the faces of the file
-    NoOutlines,   // the face has neither outlines nor bitmap strikes
-    BadOptions,   // a pixel size, line height or number of code points out of range
-    TooLarge,     // a character would be wider than 4096 or all of them more than max_outline_font_pixels
-    GlyphFailed,  // the rasteriser could not load or draw a glyph: a damaged font
+    NotOpened,   // the file cannot be opened through the provider
+    NotAFont,    // not a font file the rasteriser reads: damaged, truncated or of another format
+    NoSuchFace,  // options.face is beyond the faces of the file
+    NoOutlines,  // the face has neither outlines nor bitmap strikes
+    BadOptions,  // a pixel size, line height or number of code points out of range
+    // A character would be wider than 4096, all of them more than max_outline_font_pixels, or the bitmaps
+    // the rasteriser draws for the glyphs (before their cells are cut from them) four times that.
+    TooLarge,
+    // The rasteriser could not load or draw a glyph, or one glyph's bitmap would be larger than
+    // max_outline_font_pixels: a damaged font.
+    GlyphFailed,
 };
 
 // Makes font from the outline font file at path: one character for each of options.code_points, in

@@ -308,6 +308,28 @@ TEST_F(OutlineFontTest, FacesOfACollection)
     expect_same_font(second, single);
 }
 
+// The font with 16 units to its em instead of 2048, and every glyph's advance 0: each outline 128 times as
+// large as the font meant it, in characters of no width, as a damaged or hostile font may have them.
+std::vector<std::uint8_t> huge_outlines(std::vector<std::uint8_t> ttf)
+{
+    const auto be16 = [&](std::size_t at) { return std::size_t(ttf[at] << 8 | ttf[at + 1]); };
+    const auto table = [&](const char* tag) {
+        for (std::size_t t = 0; t < be16(4); ++t)
+            if (std::memcmp(&ttf[12 + 16 * t], tag, 4) == 0)
+                return std::size_t(be16(12 + 16 * t + 8) << 16 | be16(12 + 16 * t + 10));
+        ADD_FAILURE() << "no table " << tag;
+        return std::size_t(0);
+    };
+    const std::size_t head = table("head");
+    ttf[head + 18] = 0;  // unitsPerEm
+    ttf[head + 19] = 16;
+    const std::size_t metrics = be16(table("hhea") + 34);
+    const std::size_t hmtx = table("hmtx");
+    for (std::size_t g = 0; g < metrics; ++g)
+        ttf[hmtx + 4 * g] = ttf[hmtx + 4 * g + 1] = 0;
+    return ttf;
+}
+
 TEST_F(OutlineFontTest, RefusalsLeaveTheFontAsItWas)
 {
     std::vector<std::uint8_t> cut(sans_.begin(), sans_.begin() + 4000);
@@ -318,6 +340,7 @@ TEST_F(OutlineFontTest, RefusalsLeaveTheFontAsItWas)
     files_.add("junk.ttf", std::vector<std::uint8_t>(3000, 0x41));
     files_.add("empty.ttf", {});
     files_.add("two.ttc", collection_of_two(sans_));
+    files_.add("huge.ttf", huge_outlines(sans_));
 
     struct Case
     {
@@ -355,6 +378,19 @@ TEST_F(OutlineFontTest, RefusalsLeaveTheFontAsItWas)
              o.pixel_size = 1024;
              o.line_height = 4096;
              o.code_points.assign(65535, 'W');
+         }),
+         OutlineFontImport::TooLarge},
+        // FreeType draws a glyph's whole outline before its cell is cut from it: 'A' at 300 px would take
+        // over a gigabyte, and at 40 px all of Latin-1 some gigabytes, in characters of no pixels at all.
+        {"a glyph drawn far beyond its cell", "huge.ttf", with([](auto& o) {
+             o.pixel_size = 300;
+             o.line_height = 10;
+             o.code_points = {'A'};
+         }),
+         OutlineFontImport::GlyphFailed},
+        {"glyphs that together draw far beyond their cells", "huge.ttf", with([](auto& o) {
+             o.pixel_size = 40;
+             o.line_height = 10;
          }),
          OutlineFontImport::TooLarge},
     };

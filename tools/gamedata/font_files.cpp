@@ -84,9 +84,12 @@ bool read_outline_font(const std::string& path, FileProvider& files, const Outli
                         "at --size " + *given.size +
                             " a character would be wider than 4096 pixels, or all of them hold more than " +
                             std::to_string(max_outline_font_pixels) +
-                            " pixels: give a smaller --size or fewer characters");
+                            " pixels (or their glyphs draw four times that): give a smaller --size or fewer "
+                            "characters");
         case OutlineFontImport::GlyphFailed:
-            return fail(path, "a glyph could not be drawn: the font is damaged");
+            return fail(path,
+                        "a glyph could not be drawn, or would be drawn far larger than its character: "
+                        "the font is damaged");
     }
     return false;
 }
