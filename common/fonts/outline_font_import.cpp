@@ -209,8 +209,10 @@ OutlineFontImport read_outline_faces(const std::string& path, FileProvider& prov
 OutlineFontImport import_outline_font(const std::string& path, const OutlineFontOptions& options,
                                       FileProvider& provider, Font& font)
 {
+    // FreeType reads the bits of a face number above the lowest 16 as a named instance of a variable font.
     if (options.pixel_size < 1 || options.pixel_size > max_outline_pixel_size || options.face < 0 ||
-        options.code_points.empty() || options.code_points.size() > max_code_points ||
+        options.face > 0xFFFF || options.code_points.empty() ||
+        options.code_points.size() > max_code_points ||
         (options.line_height && (*options.line_height < 1 || *options.line_height > max_outline_line_height)))
         return OutlineFontImport::BadOptions;
 

@@ -25,7 +25,7 @@ struct OutlineFontOptions
     // Character code i of the font is drawn from the glyph of code_points[i]. At most 65535 code points.
     std::vector<char32_t> code_points = latin1_code_points();
     std::int32_t pixel_size = 16;  // the size asked of the rasteriser, 1 to max_outline_pixel_size
-    std::int32_t face = 0;         // the face of a collection; 0 for a file of one face
+    std::int32_t face = 0;         // the face of a collection, 0 to 65535; 0 for a file of one face
     // Monochrome: glyphs load with the monochrome hinting target and render without grey (alpha 0 or
     // 255), for pixel fonts. Otherwise they render anti-aliased.
     bool monochrome = false;
@@ -48,7 +48,7 @@ enum class OutlineFontImport
     NotAFont,    // not a font file the rasteriser reads: damaged, truncated or of another format
     NoSuchFace,  // options.face is beyond the faces of the file
     NoOutlines,  // the face has neither outlines nor bitmap strikes
-    BadOptions,  // a pixel size, line height or number of code points out of range
+    BadOptions,  // a pixel size, face, line height or number of code points out of range
     // A character would be wider than 4096, all of them more than max_outline_font_pixels, or the bitmaps
     // the rasteriser draws for the glyphs (before their cells are cut from them) four times that.
     TooLarge,

@@ -365,6 +365,8 @@ TEST_F(OutlineFontTest, RefusalsLeaveTheFontAsItWas)
         {"face beyond a collection", "two.ttc", with([](auto& o) { o.face = 2; }),
          OutlineFontImport::NoSuchFace},
         {"negative face", "sans.ttf", with([](auto& o) { o.face = -1; }), OutlineFontImport::BadOptions},
+        {"face beyond 16 bits, which FreeType reads as an instance of face 0", "two.ttc",
+         with([](auto& o) { o.face = 0x10000; }), OutlineFontImport::BadOptions},
         {"size 0", "sans.ttf", with([](auto& o) { o.pixel_size = 0; }), OutlineFontImport::BadOptions},
         {"huge size", "sans.ttf", with([](auto& o) { o.pixel_size = 1 << 20; }),
          OutlineFontImport::BadOptions},
