@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "files/byte_reader.h"
 #include "files/file_provider.h"
@@ -335,23 +336,25 @@ FntImport import_fnt(const std::string& path, FileProvider& provider, Font& font
             if (c.xadvance > 0)
                 characters[std::size_t(id)] =
                     RgbaImage(std::int32_t(c.xadvance), std::int32_t(d.line_height), transparent_black);
+        // The chars with pixels, page by page: a descriptor may name millions of pages that no char is on.
+        std::map<std::int64_t, std::vector<const CharLine*>> on_page;
+        for (const auto& [id, c] : d.chars)
+            if (c.width > 0 && c.height > 0) on_page[c.page].push_back(&c);
         // A page at a time, so that only one is held at once.
         const std::string folder = folder_of(path);
-        for (const auto& [page_id, page_line] : d.pages) {
+        for (const auto& [page_id, page_chars] : on_page) {
+            const PageLine& page_line = d.pages.at(page_id);
+            const std::string file =
+                page_line.file.starts_with('/') ? page_line.file : folder + page_line.file;
             RgbaImage page;
-            bool loaded = false;
-            for (const auto& [id, c] : d.chars) {
-                if (c.page != page_id || c.width == 0 || c.height == 0) continue;
-                if (!loaded) {
-                    const std::string file =
-                        page_line.file.starts_with('/') ? page_line.file : folder + page_line.file;
-                    if (!page.load(file, provider)) {
-                        result.problem = at_line(page_line.line) + "page " + std::to_string(page_id) + " ('" +
-                                         page_line.file + "') cannot be read: missing, or not a picture";
-                        return result;
-                    }
-                    loaded = true;
-                }
+            if (!page.load(file, provider)) {
+                result.problem = at_line(page_line.line) + "page " + std::to_string(page_id) + " ('" +
+                                 page_line.file + "') cannot be read: missing, or not a picture";
+                return result;
+            }
+            for (const CharLine* char_line : page_chars) {
+                const CharLine& c = *char_line;
+                const std::int64_t id = c.id;
                 if (c.x < 0 || c.y < 0 || c.x + c.width > page.width() || c.y + c.height > page.height()) {
                     result.problem = char_at(c) + "has the rectangle " + std::to_string(c.width) + "x" +
                                      std::to_string(c.height) + " at (" + std::to_string(c.x) + ", " +
