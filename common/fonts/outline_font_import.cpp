@@ -321,6 +321,18 @@ OutlineFontImport import_outline_font(const std::string& path, const OutlineFont
         return OutlineFontImport::TooLarge;
     }
     // The images are new, so they have the blend mode of every new image; a font has nothing else to keep.
-    font = Font(std::move(characters));
+    Font made(std::move(characters));
+    if (options.gradient) {
+        made.apply_gradient(options.gradient->first, options.gradient->second);
+        // The gradient colours every pixel, those without ink too, which a .fnt page would then hold whole.
+        for (std::int32_t code = 0; code < made.character_count(); ++code) {
+            RgbaImage& image = made.character(code);
+            const std::int64_t count = std::int64_t(image.width()) * image.height();
+            Rgba* pixels = image.pixels();
+            for (std::int64_t i = 0; pixels != nullptr && i < count; ++i)
+                if (pixels[i].alpha == 0) pixels[i] = transparent_black;
+        }
+    }
+    font = std::move(made);
     return OutlineFontImport::Imported;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "images/rgba.h"
@@ -32,6 +33,8 @@ struct OutlineFontOptions
     bool hinting = true;                      // false: the outlines are not hinted
     std::optional<std::int32_t> line_height;  // the characters' height instead of ascender to descender
     Rgba colour{255, 255, 255, 255};          // the ink; its alpha is not used (see import_outline_font)
+    // Instead of colour: the font generation's gradient, top and bottom (see import_outline_font).
+    std::optional<std::pair<Rgba, Rgba>> gradient;
 };
 
 // The largest pixel size and line height an outline font is drawn at, and the most pixels of all its
@@ -68,7 +71,9 @@ enum class OutlineFontImport
 // bitmap lies with its left edge at the glyph's left bearing and its top at the bearing above the
 // baseline; ink outside the character's cell is cut off. Every pixel is options.colour
 // with the glyph's coverage as its alpha where there is ink, and transparent black (0, 0, 0, 0) where the
-// coverage is 0.
+// coverage is 0. With options.gradient, the characters drawn so (in any colour) are recoloured by
+// Font::apply_gradient with its two colours, and then every pixel whose alpha that makes 0 is transparent
+// black again, so that the ink still lies on transparent black.
 //
 // A code point that the face has no glyph for is drawn with its glyph 0, the missing-glyph box. The
 // control code points U+0000 to U+001F and U+007F to U+009F are empty characters (transparent black) as

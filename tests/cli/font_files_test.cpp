@@ -82,9 +82,9 @@ TEST_F(FontFilesTest, AnOutlineFontIsDrawnAsTheOptionsSay)
     }
 
     succeeds({"convert", "sans.ttf", "shaded.rfn", "--size", "16", "--gradient", "FF0000,0000FF"});
-    Font shaded = outline_font(options([](auto&) {}));
-    shaded.apply_gradient(Rgba{255, 0, 0, 255}, Rgba{0, 0, 255, 255});
-    expect_same_font(font_file("shaded.rfn"), shaded);
+    expect_same_font(font_file("shaded.rfn"), outline_font(options([](auto& o) {
+                         o.gradient = {{Rgba{255, 0, 0, 255}, Rgba{0, 0, 255, 255}}};
+                     })));
 
     // The sheet that render draws is the sheet of the same font.
     succeeds({"render", "sans.ttf", "sheet.png", "--size", "16", "--columns", "32"});

@@ -184,6 +184,31 @@ TEST_F(OutlineFontTest, InkIsTheColourWithCoverageAsAlphaOnTransparentBlack)
     EXPECT_GT(inked, 20);
 }
 
+TEST_F(OutlineFontTest, AGradientColoursTheInkAndLeavesTheRestTransparentBlack)
+{
+    OutlineFontOptions options;
+    options.code_points = {'A', 'g', ' ', 0x2588};
+    Font plain;
+    ASSERT_EQ(import(options, plain), OutlineFontImport::Imported);
+    const Rgba top{200, 10, 0, 255}, bottom{0, 30, 200, 128};
+    options.gradient = {{top, bottom}};
+    Font shaded;
+    ASSERT_EQ(import(options, shaded), OutlineFontImport::Imported);
+    Font expected = plain;
+    expected.apply_gradient(top, bottom);
+    ASSERT_EQ(shaded.character_count(), 4);
+    for (std::int32_t code = 0; code < 4; ++code) {
+        SCOPED_TRACE(code);
+        const RgbaImage& image = shaded.character(code);
+        ASSERT_EQ(image.width(), plain.character(code).width());
+        ASSERT_EQ(image.height(), plain.character(code).height());
+        for (std::int32_t i = 0; i < image.width() * image.height(); ++i) {
+            const Rgba gradient = expected.character(code).pixels()[i];
+            EXPECT_EQ(image.pixels()[i], gradient.alpha == 0 ? transparent_black : gradient) << i;
+        }
+    }
+}
+
 TEST_F(OutlineFontTest, ControlCodesAreEmptySpacesAndMissingCodePointsTheMissingGlyph)
 {
     OutlineFontOptions options;

@@ -180,6 +180,14 @@ bool convert_to_font(const ConvertOptions& options, CommandFiles& input, Model i
 {
     if (options.gradient && options.outline.colour)
         return fail("--colour", "has no use with --gradient, which gives the font its colours");
+    Rgba top, bottom;
+    if (options.gradient && !parse_colour_pair(*options.gradient, top, bottom))
+        return fail("--gradient",
+                    "'" + *options.gradient + "' is not two colours TOP,BOTTOM as RRGGBB or RRGGBBAA");
+    // An outline font is drawn with the gradient, which then leaves the pixels without ink transparent black.
+    const bool outline = input.format() == FileFormat::OutlineFont;
+    OutlineArguments outline_arguments = options.outline;
+    if (options.gradient && outline) outline_arguments.gradient = {top, bottom};
     Font font;
     std::vector<std::string> warnings;
     if (in == Model::Picture) {
@@ -190,16 +198,10 @@ bool convert_to_font(const ConvertOptions& options, CommandFiles& input, Model i
                                           "a character sheet of " + *options.cell + " cells is at least " +
                                               std::to_string(20 * (width + 1)) + "x" +
                                               std::to_string(5 * (height + 1)));
-    } else if (!read_any_font(options.input, input, input.format(), options.outline, font, warnings)) {
+    } else if (!read_any_font(options.input, input, input.format(), outline_arguments, font, warnings)) {
         return false;
     }
-    if (options.gradient) {
-        Rgba top, bottom;
-        if (!parse_colour_pair(*options.gradient, top, bottom))
-            return fail("--gradient",
-                        "'" + *options.gradient + "' is not two colours TOP,BOTTOM as RRGGBB or RRGGBBAA");
-        font.apply_gradient(top, bottom);
-    }
+    if (options.gradient && !outline) font.apply_gradient(top, bottom);
     // What a descriptor left out is told only once the font is written: a failure has its one message.
     const bool written =
         ends_with_ignoring_case(options.output, ".fnt")

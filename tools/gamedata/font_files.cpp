@@ -50,6 +50,7 @@ bool outline_options(const OutlineArguments& given, OutlineFontOptions& options)
             return fail("--colour", "'" + *given.colour + "' is not a colour RRGGBB");
         options.colour = colour;
     }
+    options.gradient = given.gradient;
     options.monochrome = given.mono;
     options.hinting = !given.no_hinting;
     return true;

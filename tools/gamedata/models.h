@@ -7,9 +7,11 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "file_format.h"
+#include "images/rgba.h"
 
 class FileProvider;
 class Font;
@@ -39,6 +41,8 @@ struct OutlineArguments
     std::optional<std::string> chars;        // a list of code points instead of a code page
     std::optional<std::string> colour;       // RRGGBB, the ink (white)
     std::optional<std::string> line_height;  // the characters' height instead of the face's
+    // convert's --gradient, read: its top and bottom colours
+    std::optional<std::pair<Rgba, Rgba>> gradient;
 };
 
 // Each reader reads the file at path, whose format recognise_format gave, into the model, through files
