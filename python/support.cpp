@@ -68,6 +68,11 @@ void raise_save_error(py::handle path, std::string_view cannot_hold, std::error_
                 error);
 }
 
+void raise_save_refused(py::handle path, const std::string& reason)
+{
+    raise_error(save_error, path, reason, {});
+}
+
 void check_unshared_object(py::handle object, const char* what)
 {
     // Every view and every part is a pybind11 object kept alive through its owner; those are the patients
