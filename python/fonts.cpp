@@ -91,8 +91,9 @@ void bind_fonts(py::module_& module)
         .def(
             "save",
             [](const Font& font, py::handle path) {
-                write_to(path, "a .rfn file cannot hold this font",
-                         [&](const std::string& name, FileProvider& files) { return font.save(name, files); });
+                write_to(
+                    path, "a .rfn file cannot hold this font",
+                    [&](const std::string& name, FileProvider& files) { return font.save(name, files); });
             },
             py::arg("path"),
             "Writes version 2 of the .rfn file. Raises SaveError when it cannot; an existing file then "

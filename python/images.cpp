@@ -162,8 +162,9 @@ void bind_images(py::module_& module)
         .def(
             "save",
             [](const Image& image, py::handle path) {
-                write_to(path, picture_cannot_hold,
-                         [&](const std::string& name, FileProvider& files) { return image.save(name, files); });
+                write_to(path, picture_cannot_hold, [&](const std::string& name, FileProvider& files) {
+                    return image.save(name, files);
+                });
             },
             py::arg("path"),
             "Writes the image as PNG. Raises SaveError when it cannot be written (an image without pixels "

@@ -116,10 +116,11 @@ void import_foreign(Map& map, py::handle map_path, py::handle tileset_path)
                                : tileset.load(tileset_name, tileset_files);
         }
         if (!tileset_read)
-            raise_load_error(tileset_path,
-                             vsp ? "not a readable .vsp tileset: damaged or truncated"
-                                 : "not a readable tileset (.rts; a name ending in .vsp is read as a .vsp file)",
-                             tileset_files.last_error());
+            raise_load_error(
+                tileset_path,
+                vsp ? "not a readable .vsp tileset: damaged or truncated"
+                    : "not a readable tileset (.rts; a name ending in .vsp is read as a .vsp file)",
+                tileset_files.last_error());
     }
     raise_load_error(map_path,
                      "not a readable foreign map: damaged or truncated, or a cell names a tile that " +

@@ -18,4 +18,5 @@ PYBIND11_MODULE(glyphtools, module)
     bind_spritesets(module);
     bind_maps(module);
     bind_drawing(module);
+    bind_exchange(module);
 }

@@ -103,10 +103,11 @@ void import_sheet(Spriteset& spriteset, py::handle path, std::int32_t frame_widt
 void export_sheet(const Spriteset& spriteset, py::handle path,
                   bool (Spriteset::*export_sheet)(const std::string&, FileProvider&) const)
 {
-    write_to(path,
-             "the picture would have no pixels, or more than 65535 pixels a side or 2^28 in all, which PNG "
-             "pictures here hold at most",
-             [&](const std::string& name, FileProvider& files) { return (spriteset.*export_sheet)(name, files); });
+    write_to(
+        path,
+        "the picture would have no pixels, or more than 65535 pixels a side or 2^28 in all, which PNG "
+        "pictures here hold at most",
+        [&](const std::string& name, FileProvider& files) { return (spriteset.*export_sheet)(name, files); });
 }
 
 }  // namespace

@@ -43,8 +43,9 @@ void load_rts(Tileset& tileset, py::handle path)
 
 void import_vsp(Tileset& tileset, py::handle path)
 {
-    read_into(tileset, "Tileset.import_vsp", path, vsp_unreadable,
-              [](Tileset& t, const std::string& name, FileProvider& files) { return t.import_vsp(name, files); });
+    read_into(
+        tileset, "Tileset.import_vsp", path, vsp_unreadable,
+        [](Tileset& t, const std::string& name, FileProvider& files) { return t.import_vsp(name, files); });
 }
 
 void import_column_tiles(Tileset& tileset, py::handle path)
@@ -73,7 +74,8 @@ void build_from_image(Tileset& tileset, const RgbaImage& picture, std::int32_t t
 // Tileset::insert_image_file_tiles with the picture read through files: the tiles of the picture's 16 x 16
 // cells inserted before index. False, the tileset unchanged, when the picture cannot be read as
 // import_image_file reads it or the tile size is not 16 x 16.
-bool insert_image_file_tiles(Tileset& tileset, std::int32_t index, const std::string& path, FileProvider& files)
+bool insert_image_file_tiles(Tileset& tileset, std::int32_t index, const std::string& path,
+                             FileProvider& files)
 {
     if (tileset.get_tile_width() != 16 || tileset.get_tile_height() != 16) return false;
     Tileset cut;
@@ -265,12 +267,11 @@ void bind_tilesets(py::module_& module)
         .def(
             "append_image_file_tiles",
             [](Tileset& tileset, py::handle path) {
-                read_into(
-                    tileset, "Tileset.append_image_file_tiles", path,
-                    std::string(sixteen_picture) + ", or the tile size is not 16x16",
-                    [](Tileset& t, const std::string& name, FileProvider& files) {
-                        return insert_image_file_tiles(t, t.get_num_tiles(), name, files);
-                    });
+                read_into(tileset, "Tileset.append_image_file_tiles", path,
+                          std::string(sixteen_picture) + ", or the tile size is not 16x16",
+                          [](Tileset& t, const std::string& name, FileProvider& files) {
+                              return insert_image_file_tiles(t, t.get_num_tiles(), name, files);
+                          });
             },
             py::arg("path"), "Appends the 16 x 16 cells of a picture file.")
         .def("import_vsp", &import_vsp, py::arg("path"), "Replaces the tiles with those of a .vsp file.")
