@@ -70,9 +70,6 @@ def test_editor_files_that_fail(tmp_path):
     with pytest.raises(g.LoadError) as caught:
         world.load_tmx(tmp_path / "junk.tmx")
     assert caught.value.filename == tmp_path / "junk.tmx" and world == before
-    with pytest.raises(g.LoadError) as caught:
-        g.Tileset.from_tsj(tmp_path / "missing.tsj")
-    assert caught.value.errno == errno.ENOENT
     with pytest.raises(g.SaveError) as caught:
         world.save_tmj(tmp_path / "no" / "level.tmj")
     assert caught.value.filename == tmp_path / "no" / "level.tmj"
@@ -175,8 +172,6 @@ def test_animations_drawn_read_and_written(tmp_path):
         g.Animation([(g.RgbaImage(2, 2), 30), (g.RgbaImage(3, 2), 30)]).save(tmp_path / "c.png")
     assert caught.value.strerror.startswith("could not be written: an animation needs frames of one size")
     assert not (tmp_path / "c.png").exists()
-    with pytest.raises(g.LoadError):
-        g.Animation.from_file(tmp_path / "missing.gif")
 
 
 def test_an_animation_picture_outlives_its_animation():
@@ -185,3 +180,18 @@ def test_an_animation_picture_outlives_its_animation():
     pixels = picture.pixels
     del drawn, picture
     assert pixels[0, 0].tolist() == [0, 0, 255, 255]
+
+
+@pytest.mark.parametrize("read", [
+    g.Map.from_tmx, g.Map.from_tmj, g.Tileset.from_tsx, g.Tileset.from_tsj, g.Font.from_fnt, g.read_fnt_facts,
+    g.Font.from_outline_font, g.read_outline_faces, g.Spriteset.from_sheet_json, g.Spriteset.from_animation,
+    g.Animation.from_file])
+def test_every_new_reader_names_a_missing_file_and_a_junk_one(tmp_path, read):
+    with pytest.raises(g.LoadError) as caught:
+        read(tmp_path / "missing")
+    assert caught.value.strerror.startswith("cannot be opened") and caught.value.errno == errno.ENOENT
+    (tmp_path / "junk").write_bytes(b"junk that is no file of any kind" * 4)
+    with pytest.raises(g.LoadError) as caught:
+        read(tmp_path / "junk")
+    assert caught.value.filename == tmp_path / "junk" and caught.value.errno is None
+    assert str(caught.value) == f"{tmp_path / 'junk'}: {caught.value.strerror}"
