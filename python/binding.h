@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "files/stdio_file_provider.h"
 #include "images/rgba.h"
@@ -29,6 +30,7 @@ void bind_tilesets(py::module_& module);
 void bind_spritesets(py::module_& module);
 void bind_maps(py::module_& module);
 void bind_drawing(py::module_& module);
+void bind_exchange(py::module_& module);
 
 // Same tile size and, tile by tile, equal pictures (blend modes not compared), animation fields, names and
 // segments: Tileset.__eq__, and a part of Map.__eq__.
@@ -52,6 +54,36 @@ void bind_drawing(py::module_& module);
 // A save: "could not be written: " and the cause the provider reports, or cannot_hold when it reports none
 // (the saver refused the object before it opened the file).
 [[noreturn]] void raise_save_error(py::handle path, std::string_view cannot_hold, std::error_code error = {});
+// A load of a format whose reader says itself what is wrong: reason as it is, errno as above.
+[[noreturn]] void raise_load_reason(py::handle path, const std::string& reason, std::error_code error = {});
+// A save whose writer says itself what is wrong (the editor's files, .fnt, ...): reason, followed by the
+// system's cause when error holds one.
+[[noreturn]] void raise_save_reason(py::handle path, const std::string& reason, std::error_code error = {});
+// Issues each warning of a conversion that went through as a glyphtools.ConversionWarning (a
+// UserWarning), "<path>: <warning>".
+void warn_conversion(py::handle path, const std::vector<std::string>& warnings);
+// A save refused by the module itself before anything was opened: reason alone, as gamedata words it.
+[[noreturn]] void raise_save_refused(py::handle path, const std::string& reason);
+
+// A provider of one call that also remembers the path of the latest open that failed, so that a load of
+// two files (a map and its tileset, a character and its palette) can name the one that could not be opened.
+class RecordingFileProvider final : public FileProvider
+{
+public:
+    [[nodiscard]] std::unique_ptr<FileStream> open(const std::string& path, std::uint32_t mode) override
+    {
+        std::unique_ptr<FileStream> stream = files_.open(path, mode);
+        if (!stream) failed_path_ = path;
+        return stream;
+    }
+    [[nodiscard]] std::error_code last_error() const override { return files_.last_error(); }
+    // Empty when every open succeeded.
+    [[nodiscard]] const std::string& failed_path() const { return failed_path_; }
+
+private:
+    StdioFileProvider files_;
+    std::string failed_path_;
+};
 
 // Views and parts. A NumPy view of a model's pixels or cells, and a Python object for a part of a model (a
 // font's character, a map's layer, ...), refer to the model's own memory and keep the model's Python object

@@ -11,7 +11,7 @@ constexpr const char* font_unreadable = "not a readable font: damaged, truncated
 void load_font(Font& font, py::handle path)
 {
     read_into(font, "Font.load", path, font_unreadable,
-              [&](auto& model, const std::string& n) { return model.load(n, default_file_provider); });
+              [&](auto& model, const std::string& n, FileProvider& files) { return model.load(n, files); });
 }
 
 void import_sheet(Font& font, py::handle path, std::int32_t cell_width, std::int32_t cell_height)
@@ -20,8 +20,8 @@ void import_sheet(Font& font, py::handle path, std::int32_t cell_width, std::int
               "not a character sheet of " + std::to_string(cell_width) + "x" + std::to_string(cell_height) +
                   " cells: a picture of at least " + std::to_string(20 * (std::int64_t(cell_width) + 1)) +
                   "x" + std::to_string(5 * (std::int64_t(cell_height) + 1)) + " pixels",
-              [&](auto& model, const std::string& n) {
-                  return model.import_sheet(n, cell_width, cell_height, default_file_provider);
+              [&](auto& model, const std::string& n, FileProvider& files) {
+                  return model.import_sheet(n, cell_width, cell_height, files);
               });
 }
 
@@ -91,8 +91,9 @@ void bind_fonts(py::module_& module)
         .def(
             "save",
             [](const Font& font, py::handle path) {
-                write_to(path, "font",
-                         [&](const std::string& name) { return font.save(name, default_file_provider); });
+                write_to(
+                    path, "a .rfn file cannot hold this font",
+                    [&](const std::string& name, FileProvider& files) { return font.save(name, files); });
             },
             py::arg("path"),
             "Writes version 2 of the .rfn file. Raises SaveError when it cannot; an existing file then "

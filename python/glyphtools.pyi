@@ -17,6 +17,9 @@ class LoadError(OSError):
 class SaveError(OSError):
     """A file could not be written: filename is the path as given, strerror the reason."""
 
+class ConversionWarning(UserWarning):
+    """Something of a file that a load or save went through without: an object left out, a value changed."""
+
 class BlendMode:
     """
     How pixel writes, fills, shapes and blits combine a colour s with the pixel d there.
@@ -393,6 +396,24 @@ class Font:
         """
         Draws text with its top-left corner at (x, y) of target, each character blitted through the target's blend mode. A text is bytes, one character code each (a str is taken as UTF-8), and a line break starts a new line one font height lower.
         """
+    def import_outline_font(self, path: _Path, pixel_size: int = ..., code_points: Optional[Union[str, List[int]]] = ..., face: int = ..., monochrome: bool = ..., hinting: bool = ..., line_height: Optional[int] = ..., colour: Tuple[int, int, int, int] = ...) -> None:
+        """
+        Draws one character per code point (a str's characters or integers; Latin-1's 256 when not given) from the outline font file at path at pixel_size: each (its advance) x (the line height: ascender to descender unless line_height), colour with the glyph's coverage as alpha, transparent black elsewhere; monochrome for pixel fonts (alpha 0 or 255). Raises LoadError, the font unchanged, for a file that cannot be read as such a font or a face it lacks, ValueError for options out of range.
+        """
+    @staticmethod
+    def from_outline_font(path: _Path, pixel_size: int = ..., code_points: Optional[Union[str, List[int]]] = ..., face: int = ..., monochrome: bool = ..., hinting: bool = ..., line_height: Optional[int] = ..., colour: Tuple[int, int, int, int] = ...) -> Font:
+        """A new font drawn from an outline font file (see import_outline_font)."""
+    def import_fnt(self, path: _Path) -> None:
+        """
+        Replaces the font with the .fnt text descriptor at path and its PNG pages: highest char id + 1 characters, each (its xadvance) x lineHeight. Raises LoadError, the font unchanged, when it cannot; kerning pairs and ids above 255, which a font cannot hold, come as ConversionWarning.
+        """
+    @staticmethod
+    def from_fnt(path: _Path) -> Font:
+        """A new font of a .fnt descriptor and its pages (see import_fnt)."""
+    def export_fnt(self, path: _Path) -> None:
+        """
+        Writes the font as the .fnt descriptor at path and its pages beside it (<name>_0.png, ...), each character trimmed to its pixels that are not transparent black. Raises SaveError when it cannot (a font without characters or with one above 4096 a side before anything is written).
+        """
 
 class Tile:
     """
@@ -517,6 +538,28 @@ class Tileset:
         ...
     def __deepcopy__(self, memo: object) -> Tileset:
         ...
+    def load_tsx(self, path: _Path, options: EditorOptions = ...) -> None:
+        """
+        Replaces this Tileset with the TSX tileset (XML) at path, its tileset and sheet files read from the folder of the file that names them. Raises LoadError, the object unchanged, when it cannot; what was left out or changed comes as ConversionWarning.
+        """
+    def save_tsx(self, path: _Path, options: EditorOptions = ...) -> None:
+        """
+        Writes the TSX tileset (XML) at path and, beside it, its PNG tile sheet (and, unless options.embed_tileset, for a map its tileset file), every file encoded before the first is written. Raises SaveError when it cannot.
+        """
+    @staticmethod
+    def from_tsx(path: _Path, options: EditorOptions = ...) -> Tileset:
+        """A new Tileset of the TSX tileset (XML) at path."""
+    def load_tsj(self, path: _Path, options: EditorOptions = ...) -> None:
+        """
+        Replaces this Tileset with the TSJ tileset (JSON) at path, its tileset and sheet files read from the folder of the file that names them. Raises LoadError, the object unchanged, when it cannot; what was left out or changed comes as ConversionWarning.
+        """
+    def save_tsj(self, path: _Path, options: EditorOptions = ...) -> None:
+        """
+        Writes the TSJ tileset (JSON) at path and, beside it, its PNG tile sheet (and, unless options.embed_tileset, for a map its tileset file), every file encoded before the first is written. Raises SaveError when it cannot.
+        """
+    @staticmethod
+    def from_tsj(path: _Path, options: EditorOptions = ...) -> Tileset:
+        """A new Tileset of the TSJ tileset (JSON) at path."""
 
 class SpriteFrame:
     """One step of an animation: the image it shows, and for how long."""
@@ -667,6 +710,28 @@ class Spriteset:
         ...
     def __deepcopy__(self, memo: object) -> Spriteset:
         ...
+    def export_sheet_json(self, path: _Path, frames: SheetFramesForm = ..., packing: SheetPacking = ..., padding: int = ..., milliseconds_per_delay: int = ...) -> None:
+        """
+        Writes the spriteset as a sprite sheet's JSON at path and its PNG sheet beside it (sheet_path_for), one frame tag per direction; what the JSON has no place for travels under meta.glyphtools, so that it reads back the same. Raises SaveError when it cannot (the sheet is written first and stays when the JSON then fails).
+        """
+    def import_sheet_json(self, path: _Path, milliseconds_per_delay: int = ..., pad_frames: bool = ...) -> None:
+        """
+        Replaces the spriteset with a sprite sheet's JSON and its sheet picture: each frame tag a direction, frames no tag covers a direction 'unnamed', equal frames one image, delays from the durations. Raises LoadError, the spriteset unchanged, when it cannot.
+        """
+    @staticmethod
+    def from_sheet_json(path: _Path, milliseconds_per_delay: int = ..., pad_frames: bool = ...) -> Spriteset:
+        """A new spriteset of a sprite sheet's JSON (see import_sheet_json)."""
+    def export_animation(self, path: _Path, direction: int = ..., format: Optional[AnimationFormat] = ..., milliseconds_per_delay: int = ...) -> None:
+        """
+        Writes the frames of a direction as an animation that plays for ever, each shown for its delay times milliseconds_per_delay; a GIF for a name ending in .gif, else an animated PNG, unless format says. Raises SaveError when it cannot.
+        """
+    def import_animation(self, path: _Path, milliseconds_per_delay: int = ..., name: _Text = ...) -> None:
+        """
+        Replaces the spriteset with the frames of an animated PNG or GIF (a still picture is one frame) as one direction named name, equal frames showing one image. Raises LoadError, the spriteset unchanged, when it cannot.
+        """
+    @staticmethod
+    def from_animation(path: _Path, milliseconds_per_delay: int = ..., name: _Text = ...) -> Spriteset:
+        """A new spriteset of an animated picture (see import_animation)."""
 
 class MapLayer:
     """
@@ -1001,6 +1066,28 @@ class Map:
         ...
     @third_text.setter
     def third_text(self, value: _Text) -> None: ...
+    def load_tmx(self, path: _Path, options: EditorOptions = ...) -> None:
+        """
+        Replaces this Map with the TMX map (XML) at path, its tileset and sheet files read from the folder of the file that names them. Raises LoadError, the object unchanged, when it cannot; what was left out or changed comes as ConversionWarning.
+        """
+    def save_tmx(self, path: _Path, options: EditorOptions = ...) -> None:
+        """
+        Writes the TMX map (XML) at path and, beside it, its PNG tile sheet (and, unless options.embed_tileset, for a map its tileset file), every file encoded before the first is written. Raises SaveError when it cannot.
+        """
+    @staticmethod
+    def from_tmx(path: _Path, options: EditorOptions = ...) -> Map:
+        """A new Map of the TMX map (XML) at path."""
+    def load_tmj(self, path: _Path, options: EditorOptions = ...) -> None:
+        """
+        Replaces this Map with the TMJ map (JSON) at path, its tileset and sheet files read from the folder of the file that names them. Raises LoadError, the object unchanged, when it cannot; what was left out or changed comes as ConversionWarning.
+        """
+    def save_tmj(self, path: _Path, options: EditorOptions = ...) -> None:
+        """
+        Writes the TMJ map (JSON) at path and, beside it, its PNG tile sheet (and, unless options.embed_tileset, for a map its tileset file), every file encoded before the first is written. Raises SaveError when it cannot.
+        """
+    @staticmethod
+    def from_tmj(path: _Path, options: EditorOptions = ...) -> Map:
+        """A new Map of the TMJ map (JSON) at path."""
 
 class OverlayColours:
     """The outline colours of a map's overlay, drawn with the picture's blend mode."""
@@ -1079,3 +1166,202 @@ class TileAnimation:
 
 def direction_frame_at(direction: SpriteDirection, t: int) -> int:
     """The position of the frame of a sprite direction shown at time t; -1 when it has no frames."""
+
+class EditorOptions:
+    """Choices for reading and writing the map editor's files."""
+    def __init__(self, embed_tileset: bool = ..., delay_unit_ms: int = ..., sheet_columns: int = ..., csv: bool = ...) -> None:
+        ...
+    @property
+    def embed_tileset(self) -> bool:
+        """Write a map's tileset into the map file instead of a tileset file of its own."""
+    @embed_tileset.setter
+    def embed_tileset(self, value: bool) -> None: ...
+    @property
+    def delay_unit_ms(self) -> int:
+        """Milliseconds of the editor's animations per delay unit of a tile."""
+    @delay_unit_ms.setter
+    def delay_unit_ms(self, value: int) -> None: ...
+    @property
+    def sheet_columns(self) -> int:
+        """Columns of the written tile sheet (fewer when there are fewer tiles)."""
+    @sheet_columns.setter
+    def sheet_columns(self, value: int) -> None: ...
+    @property
+    def csv(self) -> bool:
+        """Layer data as CSV (True) or base64 of zlib-compressed ids."""
+    @csv.setter
+    def csv(self, value: bool) -> None: ...
+
+class OutlineFace:
+    """What one face of an outline font file holds."""
+    @property
+    def family(self) -> str:
+        ...
+    @property
+    def style(self) -> str:
+        ...
+    @property
+    def glyph_count(self) -> int:
+        ...
+    @property
+    def units_per_em(self) -> int:
+        """0 for a face without outlines."""
+    @property
+    def outlines(self) -> bool:
+        """Whether the glyphs are outlines, drawable at any size."""
+    @property
+    def strike_sizes(self) -> List[int]:
+        """The pixel sizes of its bitmap strikes."""
+
+def read_outline_faces(path: _Path) -> List[OutlineFace]:
+    """The faces of an outline font file (TrueType, OpenType, a collection), at most 256."""
+
+def looks_like_outline_font(data: bytes) -> bool:
+    """Whether data starts like an outline font file or a collection of them."""
+
+def latin1_code_points() -> List[int]:
+    """The code points of Latin-1's 256 codes: 0 to 255."""
+
+def code_page_437_code_points() -> List[int]:
+    """The code points that code page 437 draws for its 256 codes."""
+
+class FntFacts:
+    """What a .fnt descriptor says of its font (read_fnt_facts)."""
+    @property
+    def face(self) -> str:
+        ...
+    @property
+    def size(self) -> int:
+        ...
+    @property
+    def line_height(self) -> int:
+        ...
+    @property
+    def base(self) -> int:
+        ...
+    @property
+    def page_count(self) -> int:
+        ...
+    @property
+    def char_count(self) -> int:
+        """Char lines with an id of 0 to 255."""
+    @property
+    def kerning_count(self) -> int:
+        ...
+
+def read_fnt_facts(path: _Path) -> FntFacts:
+    """What the .fnt descriptor at path says, its pages not read."""
+
+class SheetFramesForm:
+    """
+    How a sheet's JSON lists its frames.
+
+    Members:
+
+      HASH : an object keyed by frame name
+
+      ARRAY : an array of objects carrying "filename"
+    """
+    HASH: SheetFramesForm
+    ARRAY: SheetFramesForm
+    def __init__(self, value: int) -> None: ...
+    @property
+    def name(self) -> str: ...
+    @property
+    def value(self) -> int: ...
+    def __int__(self) -> int: ...
+
+class SheetPacking:
+    """
+    How the cells lie in a written sheet.
+
+    Members:
+
+      GRID : every image once in a near-square grid
+
+      ROWS : one row per direction, a cell per frame
+    """
+    GRID: SheetPacking
+    ROWS: SheetPacking
+    def __init__(self, value: int) -> None: ...
+    @property
+    def name(self) -> str: ...
+    @property
+    def value(self) -> int: ...
+    def __int__(self) -> int: ...
+
+class AnimationFormat:
+    """
+    The format an animation is written in.
+
+    Members:
+
+      PNG : an animated PNG: every frame exact, RGBA
+
+      GIF : a GIF: at most 256 colours a frame, each pixel opaque or transparent
+    """
+    PNG: AnimationFormat
+    GIF: AnimationFormat
+    def __init__(self, value: int) -> None: ...
+    @property
+    def name(self) -> str: ...
+    @property
+    def value(self) -> int: ...
+    def __int__(self) -> int: ...
+
+def sheet_path_for(json_path: _Path) -> str:
+    """The name of the sheet picture that Spriteset.export_sheet_json writes beside json_path."""
+
+class Animation:
+    """
+    Frames of one size, each a picture and how long it shows in milliseconds (len(), iteration and animation[i] give (picture, milliseconds)), and how many times it plays, 0 for ever.
+    """
+    def __init__(self, frames: List[Tuple[RgbaImage, int]] = ..., loops: int = ...) -> None:
+        """An animation of copies of the (picture, milliseconds) pairs."""
+    @staticmethod
+    def from_file(path: _Path) -> Animation:
+        """A new animation of an animated PNG or GIF (any other picture is one frame of 0 ms)."""
+    def save(self, path: _Path, format: Optional[AnimationFormat] = ..., loops: Optional[int] = ...) -> None:
+        """
+        Writes an animated PNG (every pixel exact) or GIF (256 colours a frame, alpha below 128 transparent), chosen by format or else by the name (.gif). Raises SaveError when it cannot; an existing file then stays.
+        """
+    @property
+    def loops(self) -> int:
+        ...
+    @loops.setter
+    def loops(self, value: int) -> None: ...
+    @property
+    def pictures(self) -> Tuple[RgbaImage, ...]:
+        """The pictures, as parts of the animation."""
+    @property
+    def milliseconds(self) -> List[int]:
+        """The frames' times, as a new list; set a list of as many."""
+    @milliseconds.setter
+    def milliseconds(self, value: List[int]) -> None: ...
+    def __len__(self) -> int:
+        ...
+    def __getitem__(self, index: int) -> tuple:
+        """(picture, milliseconds) of frame index, the picture a part of the animation."""
+    def __iter__(self) -> Iterator[Tuple[RgbaImage, int]]: ...
+    @overload
+    def __eq__(self, arg0: Animation) -> bool:
+        """Same loops, times and pictures (blend modes not compared)."""
+    @overload
+    def __eq__(self, arg0: object) -> bool:
+        ...
+    def copy(self) -> Animation:
+        """A deep copy."""
+    def __copy__(self) -> Animation:
+        ...
+    def __deepcopy__(self, memo: object) -> Animation:
+        ...
+
+def draw_map_animation(map: Map, start: int, stop: int, step: int = ..., x: int = ..., y: int = ..., width: Optional[int] = ..., height: Optional[int] = ..., layers: List[int] = ..., overlay: bool = ..., colours: Optional[OverlayColours] = ..., milliseconds_per_unit: int = ...) -> Animation:
+    """
+    A new Animation of the map's viewport (as draw_map draws it) at the times start, start + step, ... below stop (as range gives them), in the tiles' delay units, each shown for step * milliseconds_per_unit ms; consecutive equal pictures make one frame. ValueError when the span or the drawing is refused.
+    """
+
+def draw_tileset_animation(tileset: Tileset, start: int, stop: int, step: int = ..., columns: int = ..., milliseconds_per_unit: int = ...) -> Animation:
+    """
+    A new Animation of the tileset's sheet (draw_tileset_sheet) over the span, each cell showing the tile its tile shows at that time.
+    """

@@ -13,6 +13,9 @@ namespace {
 
 using Table = std::array<std::uint8_t, 256>;
 
+constexpr const char* picture_cannot_hold =
+    "the picture has no pixels, or more than 65535 a side or 2^28 in all, which a PNG picture here holds at "
+    "most";
 constexpr const char* picture_unreadable =
     "not a picture the codec reads: damaged, truncated or of another format";
 
@@ -25,7 +28,7 @@ py::object pixels_of(py::handle owner, RgbaImage& image)
 void load_image(RgbaImage& image, py::handle path)
 {
     read_into(image, "RgbaImage.load", path, picture_unreadable,
-              [](RgbaImage& i, const std::string& name) { return i.load(name, default_file_provider); });
+              [](RgbaImage& i, const std::string& name, FileProvider& files) { return i.load(name, files); });
 }
 
 std::string repr_of(const RgbaImage& image)
@@ -159,8 +162,9 @@ void bind_images(py::module_& module)
         .def(
             "save",
             [](const Image& image, py::handle path) {
-                write_to(path, "picture",
-                         [&](const std::string& name) { return image.save(name, default_file_provider); });
+                write_to(path, picture_cannot_hold, [&](const std::string& name, FileProvider& files) {
+                    return image.save(name, files);
+                });
             },
             py::arg("path"),
             "Writes the image as PNG. Raises SaveError when it cannot be written (an image without pixels "

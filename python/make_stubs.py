@@ -40,6 +40,8 @@ def clean_type(text, name):
             return "_Text"
         if name == "picture":
             return "PIL.Image.Image"
+        if name == "code_points":
+            return "Optional[Union[str, List[int]]]"
         return "object"
     return text
 
@@ -135,6 +137,8 @@ RETURNED = {
     ("Map", "areas"): "Tuple[MapArea, ...]",
     ("Map", "indexed_texts"): "Tuple[str, str, str, str]",
     ("KindTwoEntity", "extra_texts"): "Tuple[str, str, str, str, str]",
+    ("Animation", "pictures"): "Tuple[RgbaImage, ...]",
+    ("Animation", "__getitem__"): "Tuple[RgbaImage, int]",
 }
 
 
@@ -173,7 +177,7 @@ def stub_class(cls):
         elif callable(member) and hasattr(member, "__doc__"):
             if name == "__iter__":
                 element = {"Font": "RgbaImage", "Tileset": "Tile", "SegmentSet": "Segment",
-                           "Segment": "int"}.get(cls.__name__, "object")
+                           "Segment": "int", "Animation": "Tuple[RgbaImage, int]"}.get(cls.__name__, "object")
                 lines.append(f"    def __iter__(self) -> Iterator[{element}]: ...")
                 continue
             function = stub_function(member, "    ")
@@ -190,7 +194,7 @@ def main():
         if name.startswith("_"):
             continue
         if inspect.isclass(member) and issubclass(member, BaseException):
-            out.append(f"class {name}(OSError):")
+            out.append(f"class {name}({member.__bases__[0].__name__}):")
             out += docstring_lines(member.__doc__ or "", "    ")
             out.append("")
         elif inspect.isclass(member):

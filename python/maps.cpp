@@ -2,12 +2,17 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "binding.h"
 #include "files/stdio_file_provider.h"
 #include "maps/map.h"
 
 namespace {
 
+constexpr const char* map_cannot_hold =
+    "a .rmp file cannot hold this map: it holds at most 255 layers of sides up to 4096 cells, 65535 "
+    "entities and areas, and a tileset a .rts file holds";
 constexpr const char* rmp_unreadable = "not a readable map: damaged, truncated or of an unknown version";
 
 // A text property of a model, as str with undecodable bytes kept (see text_to_python).
@@ -75,7 +80,7 @@ MapLayer layer_of_array(py::array_t<std::int32_t, py::array::c_style | py::array
 void load_rmp(Map& map, py::handle path)
 {
     read_into(map, "Map.load", path, rmp_unreadable,
-              [](Map& m, const std::string& name) { return m.load(name, default_file_provider); });
+              [](Map& m, const std::string& name, FileProvider& files) { return m.load(name, files); });
 }
 
 void import_foreign(Map& map, py::handle map_path, py::handle tileset_path)
@@ -83,28 +88,40 @@ void import_foreign(Map& map, py::handle map_path, py::handle tileset_path)
     const std::string map_name = path_from_python(map_path);
     const std::string tileset_name = path_from_python(tileset_path);
     check_unshared(map, "Map.import_foreign_map");
+    RecordingFileProvider files;
     {
         py::gil_scoped_release release;
-        if (map.import_foreign_map(map_name, tileset_name, default_file_provider)) return;
+        if (map.import_foreign_map(map_name, tileset_name, files)) return;
     }
-    // The companion tileset on its own, so that a tileset that cannot be read is named as the fault.
-    Tileset tileset;
+    // A file that could not be opened is named as the fault.
+    if (!files.failed_path().empty())
+        raise_load_error(files.failed_path() == tileset_name ? tileset_path : map_path, "cannot be opened",
+                         files.last_error());
+    // Else the companion tileset on its own, so that a tileset that cannot be read is named as the fault;
+    // a tileset that is no regular file (a pipe, read once already) is not read a second time.
     const bool vsp = tileset_name.size() >= 4 && [&] {
         std::string ending = tileset_name.substr(tileset_name.size() - 4);
         for (char& c : ending)
             c = char(std::tolower(static_cast<unsigned char>(c)));
         return ending == ".vsp";
     }();
-    bool tileset_read;
-    {
-        py::gil_scoped_release release;
-        tileset_read = vsp ? tileset.import_vsp(tileset_name, default_file_provider)
-                           : tileset.load(tileset_name, default_file_provider);
+    struct stat status;
+    if (::stat(tileset_name.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        Tileset tileset;
+        StdioFileProvider tileset_files;
+        bool tileset_read;
+        {
+            py::gil_scoped_release release;
+            tileset_read = vsp ? tileset.import_vsp(tileset_name, tileset_files)
+                               : tileset.load(tileset_name, tileset_files);
+        }
+        if (!tileset_read)
+            raise_load_error(
+                tileset_path,
+                vsp ? "not a readable .vsp tileset: damaged or truncated"
+                    : "not a readable tileset (.rts; a name ending in .vsp is read as a .vsp file)",
+                tileset_files.last_error());
     }
-    if (!tileset_read)
-        raise_load_error(tileset_path,
-                         vsp ? "not a readable .vsp tileset: damaged or truncated"
-                             : "not a readable tileset (.rts; a name ending in .vsp is read as a .vsp file)");
     raise_load_error(map_path,
                      "not a readable foreign map: damaged or truncated, or a cell names a tile that " +
                          tileset_name + " lacks");
@@ -361,8 +378,8 @@ void bind_maps(py::module_& module)
         .def(
             "save",
             [](Map& m, py::handle path) {
-                write_to(path, "map",
-                         [&](const std::string& name) { return m.save(name, default_file_provider); });
+                write_to(path, map_cannot_hold,
+                         [&](const std::string& name, FileProvider& files) { return m.save(name, files); });
             },
             py::arg("path"),
             "Writes the .rmp file with the tileset inside (clearing flag_b of the start layer). Raises "

@@ -6,6 +6,9 @@
 
 namespace {
 
+constexpr const char* spriteset_cannot_hold =
+    "a .rss file cannot hold this spriteset: it holds at most 65535 images, directions and frames a "
+    "direction, of sides up to 65535";
 constexpr const char* rss_unreadable =
     "not a readable spriteset: damaged, truncated or of an unknown version";
 
@@ -63,7 +66,7 @@ std::int32_t insert_position(std::int64_t index, std::int32_t count)
 void load_rss(Spriteset& spriteset, py::handle path)
 {
     read_into(spriteset, "Spriteset.load", path, rss_unreadable,
-              [&](auto& model, const std::string& n) { return model.load(n, default_file_provider); });
+              [&](auto& model, const std::string& n, FileProvider& files) { return model.load(n, files); });
 }
 
 void import_character(Spriteset& spriteset, py::handle character, py::handle palette)
@@ -71,15 +74,17 @@ void import_character(Spriteset& spriteset, py::handle character, py::handle pal
     check_unshared(spriteset, "Spriteset.import_character");
     const std::string character_name = path_from_python(character);
     const std::string palette_name = path_from_python(palette);
+    RecordingFileProvider files;
     {
         py::gil_scoped_release release;
-        if (spriteset.import_character(character_name, palette_name)) return;
+        if (spriteset.import_character(character_name, palette_name, files)) return;
     }
-    // The palette is opened first; a palette that cannot be opened is the fault named.
-    if (!std::unique_ptr<std::FILE, int (*)(std::FILE*)>(std::fopen(palette_name.c_str(), "rb"),
-                                                         &std::fclose))
-        raise_load_error(palette, "cannot be opened");
-    raise_load_error(character, "not a readable character file: damaged or truncated");
+    // The file that could not be opened is the fault named (the palette is opened first), else the
+    // character file.
+    if (!files.failed_path().empty() && files.failed_path() == palette_name)
+        raise_load_error(palette, "cannot be opened", files.last_error());
+    raise_load_error(character, "not a readable character file: damaged or truncated",
+                     files.failed_path().empty() ? std::error_code() : files.last_error());
 }
 
 void import_sheet(Spriteset& spriteset, py::handle path, std::int32_t frame_width, std::int32_t frame_height,
@@ -88,21 +93,21 @@ void import_sheet(Spriteset& spriteset, py::handle path, std::int32_t frame_widt
     read_into(spriteset, "Spriteset.import_from_image", path,
               "not a picture whose sides are multiples of a frame of " + std::to_string(frame_width) + "x" +
                   std::to_string(frame_height) + ", or it cannot be read",
-              [&](auto& model, const std::string& n) {
-                  return model.import_from_image(n, frame_width, frame_height, transparent);
+              [&](auto& model, const std::string& n, FileProvider& files) {
+                  RgbaImage sheet;
+                  return sheet.load(n, files) &&
+                         model.import_from_image(std::move(sheet), frame_width, frame_height, transparent);
               });
 }
 
-template <typename Export>
-void export_sheet(const Spriteset& spriteset, py::handle path, Export export_sheet)
+void export_sheet(const Spriteset& spriteset, py::handle path,
+                  bool (Spriteset::*export_sheet)(const std::string&, FileProvider&) const)
 {
-    const std::string name = path_from_python(path);
-    bool saved;
-    {
-        py::gil_scoped_release release;
-        saved = (spriteset.*export_sheet)(name);
-    }
-    if (!saved) raise_save_error(path, save_failure("sheet: a spriteset without frames gives no picture"));
+    write_to(
+        path,
+        "the picture would have no pixels, or more than 65535 pixels a side or 2^28 in all, which PNG "
+        "pictures here hold at most",
+        [&](const std::string& name, FileProvider& files) { return (spriteset.*export_sheet)(name, files); });
 }
 
 }  // namespace
@@ -308,8 +313,8 @@ void bind_spritesets(py::module_& module)
         .def(
             "save",
             [](const Set& s, py::handle path) {
-                write_to(path, "spriteset",
-                         [&](const std::string& name) { return s.save(name, default_file_provider); });
+                write_to(path, spriteset_cannot_hold,
+                         [&](const std::string& name, FileProvider& files) { return s.save(name, files); });
             },
             py::arg("path"), "Writes version 3 of the .rss file. Raises SaveError when it cannot.")
         .def("import_character", &import_character, py::arg("character_path"), py::arg("palette_path"),

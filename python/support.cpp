@@ -15,6 +15,7 @@ namespace {
 // The exception classes, made once by bind_errors.
 PyObject* load_error = nullptr;
 PyObject* save_error = nullptr;
+PyObject* conversion_warning = nullptr;
 
 // The base object of every view: as a part of its owner it keeps the owner alive, and while it lives the
 // owner refuses the operations that would move the memory viewed.
@@ -22,7 +23,8 @@ struct ViewAnchor
 {
 };
 
-[[noreturn]] void raise_error(PyObject* type, py::handle path, const std::string& reason, std::error_code error)
+[[noreturn]] void raise_error(PyObject* type, py::handle path, const std::string& reason,
+                              std::error_code error)
 {
     py::object number = py::none();
     if (error) number = py::int_(error.value());
@@ -66,6 +68,30 @@ void raise_save_error(py::handle path, std::string_view cannot_hold, std::error_
     raise_error(save_error, path,
                 "could not be written: " + (error ? describe_write_error(error) : std::string(cannot_hold)),
                 error);
+}
+
+void raise_load_reason(py::handle path, const std::string& reason, std::error_code error)
+{
+    raise_error(load_error, path, reason, error);
+}
+
+void raise_save_reason(py::handle path, const std::string& reason, std::error_code error)
+{
+    raise_error(save_error, path, error ? reason + ": " + describe_write_error(error) : reason, error);
+}
+
+void warn_conversion(py::handle path, const std::vector<std::string>& warnings)
+{
+    const std::string name = std::string(py::str(py::module_::import("os").attr("fsdecode")(path)));
+    for (const std::string& warning : warnings) {
+        const std::string message = name + ": " + warning;
+        if (PyErr_WarnEx(conversion_warning, message.c_str(), 1) != 0) throw py::error_already_set();
+    }
+}
+
+void raise_save_refused(py::handle path, const std::string& reason)
+{
+    raise_error(save_error, path, reason, {});
 }
 
 void check_unshared_object(py::handle object, const char* what)
@@ -120,12 +146,17 @@ class SaveError(OSError):
     """A file could not be written: filename is the path as given, strerror the reason."""
 
     __str__ = LoadError.__str__
+
+class ConversionWarning(UserWarning):
+    """Something of a file that a load or save went through without: an object left out, a value changed."""
 )",
              scope);
     load_error = scope["LoadError"].ptr();
     save_error = scope["SaveError"].ptr();
-    if (!load_error || !save_error) throw py::error_already_set();
+    conversion_warning = scope["ConversionWarning"].ptr();
+    if (!load_error || !save_error || !conversion_warning) throw py::error_already_set();
     // The module holds them for as long as the process runs.
     module.add_object("LoadError", py::reinterpret_borrow<py::object>(load_error));
     module.add_object("SaveError", py::reinterpret_borrow<py::object>(save_error));
+    module.add_object("ConversionWarning", py::reinterpret_borrow<py::object>(conversion_warning));
 }

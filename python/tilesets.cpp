@@ -10,6 +10,8 @@ constexpr const char* rts_unreadable = "not a readable tileset: damaged, truncat
 constexpr const char* vsp_unreadable = "not a readable .vsp tileset: damaged or truncated";
 constexpr const char* column_unreadable =
     "not a readable column tile file: damaged, truncated or of another version";
+constexpr const char* tileset_cannot_hold =
+    "a .rts file cannot hold this tileset: it holds at most 65535 tiles of sides up to 65535";
 constexpr const char* sixteen_picture = "not a picture whose sides are multiples of 16, or it cannot be read";
 
 bool tiles_equal(const Tile& a, const Tile& b)
@@ -36,20 +38,21 @@ namespace {
 void load_rts(Tileset& tileset, py::handle path)
 {
     read_into(tileset, "Tileset.load", path, rts_unreadable,
-              [](Tileset& t, const std::string& name) { return t.load(name, default_file_provider); });
+              [](Tileset& t, const std::string& name, FileProvider& files) { return t.load(name, files); });
 }
 
 void import_vsp(Tileset& tileset, py::handle path)
 {
-    read_into(tileset, "Tileset.import_vsp", path, vsp_unreadable,
-              [](Tileset& t, const std::string& name) { return t.import_vsp(name, default_file_provider); });
+    read_into(
+        tileset, "Tileset.import_vsp", path, vsp_unreadable,
+        [](Tileset& t, const std::string& name, FileProvider& files) { return t.import_vsp(name, files); });
 }
 
 void import_column_tiles(Tileset& tileset, py::handle path)
 {
     read_into(tileset, "Tileset.import_column_tile_file", path, column_unreadable,
-              [](Tileset& t, const std::string& name) {
-                  return t.import_column_tile_file(name, default_file_provider);
+              [](Tileset& t, const std::string& name, FileProvider& files) {
+                  return t.import_column_tile_file(name, files);
               });
 }
 
@@ -66,6 +69,21 @@ void build_from_image(Tileset& tileset, const RgbaImage& picture, std::int32_t t
         throw py::value_error("the picture could not be cut into tiles of " + std::to_string(tile_width) +
                               "x" + std::to_string(tile_height) +
                               ": a side below 1, or too many tiles for memory");
+}
+
+// Tileset::insert_image_file_tiles with the picture read through files: the tiles of the picture's 16 x 16
+// cells inserted before index. False, the tileset unchanged, when the picture cannot be read as
+// import_image_file reads it or the tile size is not 16 x 16.
+bool insert_image_file_tiles(Tileset& tileset, std::int32_t index, const std::string& path,
+                             FileProvider& files)
+{
+    if (tileset.get_tile_width() != 16 || tileset.get_tile_height() != 16) return false;
+    Tileset cut;
+    if (!cut.import_image_file(path, files)) return false;
+    tileset.insert_tiles(index, cut.get_num_tiles());
+    for (std::int32_t i = 0; i < cut.get_num_tiles(); ++i)
+        tileset.get_tile(index + i) = std::move(cut.get_tile(i));
+    return true;
 }
 
 py::object tile_of(py::object self, std::int64_t index)
@@ -132,8 +150,8 @@ void bind_tilesets(py::module_& module)
             [](py::handle path) {
                 Tileset tileset;
                 read_into(tileset, "Tileset.import_image_file", path, sixteen_picture,
-                          [](Tileset& t, const std::string& name) {
-                              return t.import_image_file(name, default_file_provider);
+                          [](Tileset& t, const std::string& name, FileProvider& files) {
+                              return t.import_image_file(name, files);
                           });
                 return tileset;
             },
@@ -214,17 +232,10 @@ void bind_tilesets(py::module_& module)
         .def(
             "save",
             [](const Tileset& tileset, py::handle path) {
-                if (!tileset.fits_file())
-                    raise_save_error(path,
-                                     "a .rts file cannot hold this tileset: it holds at most 65535 tiles of "
-                                     "sides up to 65535");
-                const std::string name = path_from_python(path);
-                bool saved;
-                {
-                    py::gil_scoped_release release;
-                    saved = tileset.save(name, default_file_provider);
-                }
-                if (!saved) raise_save_error(path, save_failure("tileset"));
+                if (!tileset.fits_file()) raise_save_refused(path, tileset_cannot_hold);
+                write_to(path, tileset_cannot_hold, [&](const std::string& name, FileProvider& files) {
+                    return tileset.save(name, files);
+                });
             },
             py::arg("path"),
             "Writes the .rts file. Raises SaveError when it cannot; an existing file then stays.")
@@ -236,8 +247,8 @@ void bind_tilesets(py::module_& module)
             "import_image_file",
             [](Tileset& tileset, py::handle path) {
                 read_into(tileset, "Tileset.import_image_file", path, sixteen_picture,
-                          [](Tileset& t, const std::string& name) {
-                              return t.import_image_file(name, default_file_provider);
+                          [](Tileset& t, const std::string& name, FileProvider& files) {
+                              return t.import_image_file(name, files);
                           });
             },
             py::arg("path"),
@@ -248,18 +259,19 @@ void bind_tilesets(py::module_& module)
                 const std::int32_t at = insert_position(index, tileset.get_num_tiles());
                 read_into(tileset, "Tileset.insert_image_file_tiles", path,
                           std::string(sixteen_picture) + ", or the tile size is not 16x16",
-                          [at](Tileset& t, const std::string& name) {
-                              return t.insert_image_file_tiles(at, name);
+                          [at](Tileset& t, const std::string& name, FileProvider& files) {
+                              return insert_image_file_tiles(t, at, name, files);
                           });
             },
             py::arg("index"), py::arg("path"), "Inserts the 16 x 16 cells of a picture file before index.")
         .def(
             "append_image_file_tiles",
             [](Tileset& tileset, py::handle path) {
-                read_into(
-                    tileset, "Tileset.append_image_file_tiles", path,
-                    std::string(sixteen_picture) + ", or the tile size is not 16x16",
-                    [](Tileset& t, const std::string& name) { return t.append_image_file_tiles(name); });
+                read_into(tileset, "Tileset.append_image_file_tiles", path,
+                          std::string(sixteen_picture) + ", or the tile size is not 16x16",
+                          [](Tileset& t, const std::string& name, FileProvider& files) {
+                              return insert_image_file_tiles(t, t.get_num_tiles(), name, files);
+                          });
             },
             py::arg("path"), "Appends the 16 x 16 cells of a picture file.")
         .def("import_vsp", &import_vsp, py::arg("path"), "Replaces the tiles with those of a .vsp file.")

@@ -1,5 +1,7 @@
 """Every failure as its exception: LoadError and SaveError with the path and the reason, the object unchanged."""
 
+import errno
+
 import pytest
 
 import glyphtools as g
@@ -77,15 +79,22 @@ def test_companion_files_are_named(tmp_path, corpus):
 
 def test_saves_that_fail(tmp_path):
     target = tmp_path / "missing" / "out"
-    for model in (g.RgbaImage(2, 2), g.Font(1, 1, 1), g.Tileset(1), g.Spriteset(), g.Map(1, 1, 1)):
+    sprites = g.Spriteset()
+    sprites.create(2, 2, 1, 1, 1)
+    for model in (g.RgbaImage(2, 2), g.Font(1, 1, 1), g.Tileset(1), sprites, g.Map(1, 1, 1)):
         with pytest.raises(g.SaveError) as caught:
             model.save(target)
         assert isinstance(caught.value, OSError) and caught.value.filename == target
-        assert caught.value.strerror.startswith("could not be written")
+        assert caught.value.strerror == "could not be written: its folder does not exist"
+        assert caught.value.errno == errno.ENOENT
 
-    with pytest.raises(g.SaveError):
-        g.RgbaImage().save(tmp_path / "empty.png")  # no pixels
-    assert not (tmp_path / "empty.png").exists()
+    with pytest.raises(g.SaveError) as caught:
+        g.Spriteset().save(tmp_path / "empty.rss")  # frames of 0x0
+    assert caught.value.strerror.startswith("could not be written: a .rss file cannot hold this spriteset")
+    with pytest.raises(g.SaveError) as caught:
+        g.RgbaImage().save(tmp_path / "empty.png")  # no pixels: refused before the file is opened
+    assert caught.value.strerror.startswith("could not be written: the picture has no pixels")
+    assert caught.value.errno is None and not (tmp_path / "empty.png").exists()
 
     tileset = g.Tileset(1)
     tileset[0].name = "x" * 65536
