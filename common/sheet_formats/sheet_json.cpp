@@ -32,8 +32,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/byte_reader.h"
 #include "files/file_provider.h"
-#include "files/whole_file.h"
 #include "images/rgba_image.h"
 #include "spritesets/frame_images.h"
 #include "spritesets/image_pool.h"
@@ -345,9 +345,13 @@ bool export_sheet_json(const Spriteset& spriteset, const std::string& json_path,
                        {"directions", std::move(directions)}}},
     };
     const std::string text = document.dump(1, '\t') + "\n";
-    if (!sheet.save(sheet_path, provider)) return false;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    return write_whole_file(json_path, provider, std::span(bytes, text.size())) == WriteResult::Written;
+    // The JSON is written first and committed only once the sheet is, so that a save that fails leaves
+    // both files as they were (but where the JSON's own closing fails after the sheet was replaced).
+    const std::unique_ptr<FileStream> stream = provider.open(json_path, OpenMode::Write);
+    if (!stream) return false;
+    ByteWriter out(*stream);
+    out.bytes(text.data(), text.size());
+    return out.ok() && sheet.save(sheet_path, provider) && stream->close();
 }
 
 namespace {

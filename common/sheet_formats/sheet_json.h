@@ -45,8 +45,8 @@ struct SheetJsonExport
 // part after the last dot of the file name) replaced by ".png" (added where it has none); meta.image names
 // the sheet by its file name. Frames are not trimmed or rotated. False, before anything is written, when
 // the frame size is not 1..65535 a side, the padding is negative or the sheet would exceed 65535 a side or
-// 2^28 pixels; false too when a file cannot be written (the sheet is written first and stays when the
-// JSON then fails).
+// 2^28 pixels; false too when a file cannot be written, both files then left as they were (the JSON is
+// committed last: should its closing fail, the sheet has been replaced already).
 [[nodiscard]] bool export_sheet_json(const Spriteset& spriteset, const std::string& json_path,
                                      const SheetJsonExport& options, FileProvider& provider);
 

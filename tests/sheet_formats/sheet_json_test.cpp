@@ -369,3 +369,25 @@ TEST(SheetJson, ExportRefusesWhatNoSheetHoldsBeforeWriting)
     EXPECT_FALSE(export_sheet_json(empty, "empty.json", {}, files));
     EXPECT_TRUE(files.names().empty());
 }
+
+TEST(SheetJson, AnExportThatFailsLeavesBothFilesAsTheyWere)
+{
+    const Spriteset spriteset = random_spriteset(7);
+    MemoryFileProvider probe;
+    ASSERT_TRUE(export_sheet_json(spriteset, "walk.json", {}, probe));
+    const std::int64_t sheet_size = std::int64_t(probe.find("walk.png")->size());
+    const std::int64_t json_size = std::int64_t(probe.find("walk.json")->size());
+    ASSERT_LT(sheet_size, json_size);
+    // A stream that takes the whole sheet but not the whole JSON, one that takes nothing, and a closing
+    // that fails.
+    const MemoryFileProvider::WriteFaults faults[] = {{sheet_size, false}, {0, false}, {-1, true}};
+    for (const auto& fault : faults) {
+        MemoryFileProvider files;
+        files.add("walk.json", bytes_of("old json"));
+        files.add("walk.png", bytes_of("old sheet"));
+        files.set_write_faults(fault);
+        EXPECT_FALSE(export_sheet_json(spriteset, "walk.json", {}, files)) << fault.write_limit;
+        EXPECT_EQ(text_of(*files.find("walk.json")), "old json") << fault.write_limit;
+        EXPECT_EQ(text_of(*files.find("walk.png")), "old sheet") << fault.write_limit;
+    }
+}
