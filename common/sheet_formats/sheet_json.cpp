@@ -618,6 +618,8 @@ Spriteset read_sheet(const Json& document, const RgbaImage& sheet, const SheetJs
         width = std::max(width, frame.source_w);
         height = std::max(height, frame.source_h);
     }
+    // Before the first picture is cut at that size.
+    check_image_budget(1, width, height);
 
     // The directions: the tags, then the frames no tag covers.
     std::vector<std::pair<std::string, std::vector<std::int64_t>>> directions;

@@ -2,6 +2,8 @@
 // forms, trimmed frames, tags in every direction) imports as they mean it, and bad files are refused with
 // one sentence, the spriteset unchanged.
 
+#define ALLOCATION_PROBE_DEFINE
+#include "allocation_probe.h"
 #include "sheet_formats/sheet_json.h"
 
 #include <gtest/gtest.h>
@@ -315,6 +317,9 @@ TEST(SheetJson, BadFilesAreRefusedWithOneSentenceAndChangeNothing)
     rotated["rotated"] = true;
     Json overhanging = frame_entry(0, 0, 4, 3, 10);
     overhanging["spriteSourceSize"]["x"] = 2;
+    // Within the 65535 of a side, but one such frame would be an image of 2^32 pixels.
+    Json vast = frame_entry(0, 0, 4, 3, 10);
+    vast["sourceSize"] = {{"w", 65535}, {"h", 65535}};
     const Json own_outside{{"glyphtools",
                             {{"format", "spriteset"},
                              {"version", 1},
@@ -336,6 +341,7 @@ TEST(SheetJson, BadFilesAreRefusedWithOneSentenceAndChangeNothing)
         {"huge size", sheet_json({{"a", huge}}), "is 1000000, above 65535"},
         {"rotated", sheet_json({{"a", rotated}}), "rotated"},
         {"trimmed beyond its source", sheet_json({{"a", overhanging}}), "does not fit its source size"},
+        {"vast source", sheet_json({{"a", vast}}), "more than 2^28 pixels"},
         {"tag beyond the frames",
          sheet_json({{"a", frame_entry(0, 0, 4, 3, 10)}},
                     {{"frameTags", {{{"name", "t"}, {"from", 0}, {"to", 1}, {"direction", "forward"}}}}}),
@@ -352,7 +358,9 @@ TEST(SheetJson, BadFilesAreRefusedWithOneSentenceAndChangeNothing)
         files.add("s.json", bytes_of(c.json));
         Spriteset spriteset = marked_spriteset();
         std::string problem;
+        reset_largest_allocation();
         EXPECT_FALSE(import_sheet_json(spriteset, "s.json", {}, files, &problem)) << c.what;
+        EXPECT_LT(peak_allocation(), std::size_t(1) << 20) << c.what;
         EXPECT_NE(problem.find(c.message), std::string::npos) << c.what << ": " << problem;
         EXPECT_EQ(problem.find('\n'), std::string::npos) << c.what;
         expect_same_spriteset(spriteset, marked_spriteset());
