@@ -48,6 +48,9 @@ constexpr std::int64_t max_sheet_pixels = std::int64_t(1) << 28;
 constexpr std::int64_t max_image_pixels = std::int64_t(1) << 28;
 // The JSON of 65535 frames takes some tens of megabytes; anything far beyond is no sheet.
 constexpr std::int64_t max_json_bytes = std::int64_t(1) << 26;
+// Tags may share frames, so a few bytes of tags can play any frame many times over: the frames of all the
+// tags together are bounded too (sixteen directions of 65535 frames).
+constexpr std::int64_t max_played_frames = std::int64_t(1) << 20;
 constexpr const char* own_key = "glyphtools";
 constexpr std::int32_t own_version = 1;
 constexpr std::int32_t default_delay = 8;
@@ -629,6 +632,7 @@ Spriteset read_sheet(const Json& document, const RgbaImage& sheet, const SheetJs
         tags = &document["meta"]["frameTags"];
     if (tags && !tags->is_array()) refuse("meta \"frameTags\" is not a list");
     if (tags && tags->size() >= std::size_t(max_field)) refuse("holds more than 65535 tags");
+    std::int64_t played = 0;
     for (std::size_t t = 0; tags && t < tags->size(); ++t) {
         const Json& tag = (*tags)[t];
         const Json& name = member(tag, "name", "tag " + std::to_string(t));
@@ -636,6 +640,9 @@ Spriteset read_sheet(const Json& document, const RgbaImage& sheet, const SheetJs
         std::vector<std::int64_t> order = tag_frames(tag, std::int64_t(frames.size()), t);
         if (order.size() > std::size_t(max_field))
             refuse("tag " + std::to_string(t) + " plays more than 65535 frames");
+        played += std::int64_t(order.size());
+        if (played > max_played_frames)
+            refuse("its tags play more than 2^20 frames in all, more than a spriteset is read with");
         for (const std::int64_t f : order)
             tagged[std::size_t(f)] = true;
         directions.emplace_back(name.get<std::string>(), std::move(order));

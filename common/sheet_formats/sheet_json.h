@@ -73,7 +73,7 @@ struct SheetJsonImport
 // for: a file that cannot be read or is not such JSON, a missing or unreadable sheet, a rectangle outside
 // the sheet, a size or position that is negative or above 65535, a rotated frame, a tag whose range lies
 // beyond the frames, frames of different source sizes (without pad_frames), more than 65535 frames or
-// directions, or images of more than 2^28 pixels in all.
+// directions, tags that play more than 2^20 frames together, or images of more than 2^28 pixels in all.
 [[nodiscard]] bool import_sheet_json(Spriteset& spriteset, const std::string& json_path,
                                      const SheetJsonImport& options, FileProvider& provider,
                                      std::string* problem = nullptr);

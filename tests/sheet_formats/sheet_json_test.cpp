@@ -399,3 +399,22 @@ TEST(SheetJson, AnExportThatFailsLeavesBothFilesAsTheyWere)
         EXPECT_EQ(text_of(*files.find("walk.png")), "old sheet") << fault.write_limit;
     }
 }
+
+TEST(SheetJson, TagsThatPlayTheFramesOverAndOverAreRefused)
+{
+    // 65535 frames of one pixel, and 17 tags over all of them: 17 x 65535 frames from a few bytes of tags.
+    MemoryFileProvider files;
+    add_sheet(files, "sheet.png", 1, 1);
+    std::string json = R"({"frames": [)";
+    for (int f = 0; f < 65535; ++f)
+        json += std::string(f ? "," : "") + R"({"frame": {"x": 0, "y": 0, "w": 1, "h": 1}})";
+    json += R"(], "meta": {"image": "sheet.png", "frameTags": [)";
+    for (int t = 0; t < 17; ++t)
+        json += std::string(t ? "," : "") + R"({"name": "t", "from": 0, "to": 65534})";
+    files.add("s.json", bytes_of(json + "]}}"));
+    Spriteset spriteset = marked_spriteset();
+    std::string problem;
+    EXPECT_FALSE(import_sheet_json(spriteset, "s.json", {}, files, &problem));
+    EXPECT_NE(problem.find("more than 2^20 frames"), std::string::npos) << problem;
+    expect_same_spriteset(spriteset, marked_spriteset());
+}
