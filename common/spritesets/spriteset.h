@@ -220,7 +220,8 @@ public:
     // (at least 1), rounded to the nearest and held to 0..65535. The box becomes (0, 0, 0, 0). False, with
     // the spriteset unchanged and problem (when given) saying why, when the file cannot be read as above or
     // holds too much; reading stops at the first frame too many, so a file of a million frames costs little,
-    // and at the frame that brings the canvases read past 2^30 pixels, so tiny frames on a large canvas do too.
+    // and at the frame that brings the canvases read past 2^30 pixels, so tiny frames on a large canvas do
+    // too.
     [[nodiscard]] bool import_animation(const std::string& path, FileProvider& provider,
                                         std::int32_t milliseconds_per_delay, std::string_view name,
                                         AnimationProblem* problem = nullptr);

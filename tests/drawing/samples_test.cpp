@@ -66,7 +66,8 @@ TEST(SamplesTest, TheSamplePicturesAreWhatTheLibraryDraws)
                                [&](const RgbaImage& frame, std::int32_t milliseconds) {
                                    EXPECT_LT(shown, walker.frame_count(south));
                                    if (shown >= walker.frame_count(south)) return false;
-                                   EXPECT_TRUE(frame.equals(walker.get_image(walker.get_frame_index(south, shown))));
+                                   EXPECT_TRUE(
+                                       frame.equals(walker.get_image(walker.get_frame_index(south, shown))));
                                    EXPECT_EQ(milliseconds, walker.get_frame_delay(south, shown) * 10);
                                    ++shown;
                                    return true;

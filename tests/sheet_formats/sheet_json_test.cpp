@@ -3,8 +3,8 @@
 // one sentence, the spriteset unchanged.
 
 #define ALLOCATION_PROBE_DEFINE
-#include "allocation_probe.h"
 #include "sheet_formats/sheet_json.h"
+#include "allocation_probe.h"
 
 #include <gtest/gtest.h>
 

@@ -101,8 +101,9 @@ TEST(SpriteAnimation, AnAnimationReadsAsOneDirectionOfSharedImages)
 // A GIF of a side x side canvas with a two-colour table, then count images of one pixel each.
 Bytes gif_of_one_pixel_frames(std::uint16_t side, int count)
 {
-    Bytes gif{'G', 'I', 'F', '8', '9', 'a', std::uint8_t(side), std::uint8_t(side >> 8), std::uint8_t(side),
-              std::uint8_t(side >> 8), 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
+    const std::uint8_t low = std::uint8_t(side);
+    const std::uint8_t high = std::uint8_t(side >> 8);
+    Bytes gif{'G', 'I', 'F', '8', '9', 'a', low, high, low, high, 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
     const Bytes image{0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0};
     gif.reserve(gif.size() + image.size() * std::size_t(count) + 1);
     for (int i = 0; i < count; ++i)

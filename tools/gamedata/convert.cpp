@@ -311,8 +311,9 @@ bool spriteset_from_animation(const ConvertOptions& options, CommandFiles& input
             return fail(options.input,
                         "has more distinct frames than a spriteset holds (2^28 pixels in all)");
         case Spriteset::AnimationProblem::TooLong:
-            return fail(options.input, "has more frames than are read into a spriteset: its frames, each "
-                                       "the whole canvas, pass 2^30 pixels in all");
+            return fail(options.input,
+                        "has more frames than are read into a spriteset: its frames, each "
+                        "the whole canvas, pass 2^30 pixels in all");
         default: break;
     }
     return fail(

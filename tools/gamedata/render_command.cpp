@@ -172,7 +172,8 @@ bool animate_spriteset_file(const RenderOptions& options, CommandFiles& files, F
     const std::int32_t unit = options.delay_ms.value_or(default_delay_ms);
     Spriteset spriteset;
     // A sheet's durations become delays of the same unit, so that the animation shows them as they were.
-    if (!read_spriteset(options.input, files, format, options.companions, spriteset, SheetReading{unit, false}))
+    if (!read_spriteset(options.input, files, format, options.companions, spriteset,
+                        SheetReading{unit, false}))
         return false;
     if (spriteset.direction_count() == 0) return fail(options.input, "has no directions to animate");
     std::int32_t direction = 0;
