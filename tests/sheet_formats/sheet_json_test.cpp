@@ -52,6 +52,11 @@ Spriteset random_spriteset(std::uint32_t seed)
         for (int k = 0; k < length; ++k)
             name += char(1 + below(255));
         if (d == 1) name = spriteset.get_direction_name(0);  // two directions of one name
+        if (d == 2) {
+            name.clear();  // every byte a name can hold
+            for (int byte = 1; byte < 256; ++byte)
+                name += char(byte);
+        }
         spriteset.set_direction_name(d, name);
         const int frames = 1 + below(6);
         for (int f = 0; f < frames; ++f) {
