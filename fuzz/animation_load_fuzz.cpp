@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int32_t width = -1;
     std::int32_t height = -1;
     std::int64_t frames = 0;
+    std::int64_t pixels = 0;
     std::int32_t loops = -1;
     (void)load_animation(
         "a", files,
@@ -25,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             if (frame.width() != width || frame.height() != height || width < 1 || milliseconds < 0)
                 std::abort();
-            // As the spriteset's import does: a bound on the frames taken.
-            return ++frames < 70000;
+            // As the spriteset's import does: a bound on the frames taken, and on their canvases in all.
+            pixels += std::int64_t(width) * height;
+            return ++frames < 70000 && pixels <= std::int64_t(1) << 30;
         },
         &loops);
     return 0;

@@ -1,9 +1,12 @@
 // The GIF writer: giflib's encoder, the colours of each frame reduced by libimagequant (both opened on the
-// first GIF save). Every frame is the whole canvas with a colour table of its own, disposed of to the
-// background (transparent) when it has transparent pixels, so that no pixel of the frame before shows
-// through. A pixel of alpha below 128 is written as the frame's one transparent index and every other pixel
-// as an opaque colour of the table: the reduction sees only opaque colours and the transparent one, and a
-// pixel that it would give the transparent entry although it is opaque takes the nearest opaque entry.
+// first GIF save). Every frame is the whole canvas with a colour table of its own. A pixel of alpha below
+// 128 is written as the frame's one transparent index and every other pixel as an opaque colour of the
+// table: the reduction sees only opaque colours and the transparent one, and a pixel that it would give the
+// transparent entry although it is opaque takes the nearest opaque entry. When any frame has a transparent
+// pixel, every frame has a transparent index (an opaque frame then has at most 255 colours) and is disposed
+// of to the background, transparent: a frame leaves nothing behind for the transparent pixels of the next to
+// show, and readers that take the first frame's table as the animation's (Pillow does) see the
+// transparency of later frames.
 // There is no dithering: sprites and tiles are drawings, where a pattern of dots would read as noise.
 
 #include <gif_lib.h>
@@ -136,8 +139,23 @@ int nearest_opaque(const std::vector<GifColorType>& colours, int opaque_count, c
     return best;
 }
 
+// Whether any pixel of the frames is written as transparent.
+bool any_transparent_pixel(std::int32_t width, std::int32_t height, const PixAnimationFrame* frames,
+                           std::int32_t count)
+{
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+    for (std::int32_t i = 0; i < count; ++i) {
+        for (std::size_t at = 3; at < bytes; at += 4) {
+            if (frames[i].pixels[at] < opaque_threshold) return true;
+        }
+    }
+    return false;
+}
+
+// Reduces one frame; with transparent_index, the frame has a transparent entry whether or not it has a
+// transparent pixel.
 bool reduce(const QuantLibrary& liq, std::int32_t width, std::int32_t height, const std::uint8_t* pixels,
-            std::vector<std::uint8_t>& work, IndexedFrame& out)
+            bool transparent_index, std::vector<std::uint8_t>& work, IndexedFrame& out)
 {
     const std::size_t count = std::size_t(width) * std::size_t(height);
     // What the reduction sees: opaque colours, and transparent black for every transparent pixel.
@@ -162,7 +180,9 @@ bool reduce(const QuantLibrary& liq, std::int32_t width, std::int32_t height, co
     const auto image_deleter = [&](liq_image* i) { liq.image_destroy(i); };
     const auto result_deleter = [&](liq_result* r) { liq.result_destroy(r); };
     const std::unique_ptr<liq_attr, decltype(attr_deleter)> attr(liq.attr_create(), attr_deleter);
-    if (!attr || liq.set_max_colors(attr.get(), max_colours) != LIQ_OK) return false;
+    // Transparent pixels take an entry of the reduction's own; without them, one is kept free.
+    const int colours = transparent_index && !any_transparent ? max_colours - 1 : max_colours;
+    if (!attr || liq.set_max_colors(attr.get(), colours) != LIQ_OK) return false;
     const std::unique_ptr<liq_image, decltype(image_deleter)> image(
         liq.image_create_rgba(attr.get(), work.data(), width, height, 0), image_deleter);
     if (!image) return false;
@@ -189,7 +209,7 @@ bool reduce(const QuantLibrary& liq, std::int32_t width, std::int32_t height, co
         out.colours.push_back(GifColorType{first_opaque[0], first_opaque[1], first_opaque[2]});
     const int opaque_count = int(out.colours.size());
     out.transparent = NO_TRANSPARENT_COLOR;
-    if (any_transparent) {
+    if (any_transparent || transparent_index) {
         if (opaque_count == max_colours) return false;
         out.transparent = opaque_count;
         out.colours.push_back(GifColorType{0, 0, 0});
@@ -248,10 +268,11 @@ bool encode(const GifWriterLibrary& gif_lib, const QuantLibrary& liq, PixFile& f
                        gif_lib.put_extension_trailer(gif.get()) == GIF_ERROR))
         return false;
 
+    const bool transparent_index = any_transparent_pixel(width, height, frames, count);
     std::vector<std::uint8_t> work;
     IndexedFrame indexed;
     for (std::int32_t i = 0; i < count; ++i) {
-        if (!reduce(liq, width, height, frames[i].pixels, work, indexed)) return false;
+        if (!reduce(liq, width, height, frames[i].pixels, transparent_index, work, indexed)) return false;
         GraphicsControlBlock control{};
         control.DisposalMode =
             indexed.transparent == NO_TRANSPARENT_COLOR ? DISPOSE_DO_NOT : DISPOSE_BACKGROUND;

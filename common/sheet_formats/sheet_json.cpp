@@ -32,8 +32,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/byte_reader.h"
 #include "files/file_provider.h"
-#include "files/whole_file.h"
 #include "images/rgba_image.h"
 #include "spritesets/frame_images.h"
 #include "spritesets/image_pool.h"
@@ -48,6 +48,9 @@ constexpr std::int64_t max_sheet_pixels = std::int64_t(1) << 28;
 constexpr std::int64_t max_image_pixels = std::int64_t(1) << 28;
 // The JSON of 65535 frames takes some tens of megabytes; anything far beyond is no sheet.
 constexpr std::int64_t max_json_bytes = std::int64_t(1) << 26;
+// Tags may share frames, so a few bytes of tags can play any frame many times over: the frames of all the
+// tags together are bounded too (sixteen directions of 65535 frames).
+constexpr std::int64_t max_played_frames = std::int64_t(1) << 20;
 constexpr const char* own_key = "glyphtools";
 constexpr std::int32_t own_version = 1;
 constexpr std::int32_t default_delay = 8;
@@ -345,9 +348,13 @@ bool export_sheet_json(const Spriteset& spriteset, const std::string& json_path,
                        {"directions", std::move(directions)}}},
     };
     const std::string text = document.dump(1, '\t') + "\n";
-    if (!sheet.save(sheet_path, provider)) return false;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    return write_whole_file(json_path, provider, std::span(bytes, text.size())) == WriteResult::Written;
+    // The JSON is written first and committed only once the sheet is, so that a save that fails leaves
+    // both files as they were (but where the JSON's own closing fails after the sheet was replaced).
+    const std::unique_ptr<FileStream> stream = provider.open(json_path, OpenMode::Write);
+    if (!stream) return false;
+    ByteWriter out(*stream);
+    out.bytes(text.data(), text.size());
+    return out.ok() && sheet.save(sheet_path, provider) && stream->close();
 }
 
 namespace {
@@ -614,6 +621,8 @@ Spriteset read_sheet(const Json& document, const RgbaImage& sheet, const SheetJs
         width = std::max(width, frame.source_w);
         height = std::max(height, frame.source_h);
     }
+    // Before the first picture is cut at that size.
+    check_image_budget(1, width, height);
 
     // The directions: the tags, then the frames no tag covers.
     std::vector<std::pair<std::string, std::vector<std::int64_t>>> directions;
@@ -623,6 +632,7 @@ Spriteset read_sheet(const Json& document, const RgbaImage& sheet, const SheetJs
         tags = &document["meta"]["frameTags"];
     if (tags && !tags->is_array()) refuse("meta \"frameTags\" is not a list");
     if (tags && tags->size() >= std::size_t(max_field)) refuse("holds more than 65535 tags");
+    std::int64_t played = 0;
     for (std::size_t t = 0; tags && t < tags->size(); ++t) {
         const Json& tag = (*tags)[t];
         const Json& name = member(tag, "name", "tag " + std::to_string(t));
@@ -630,6 +640,9 @@ Spriteset read_sheet(const Json& document, const RgbaImage& sheet, const SheetJs
         std::vector<std::int64_t> order = tag_frames(tag, std::int64_t(frames.size()), t);
         if (order.size() > std::size_t(max_field))
             refuse("tag " + std::to_string(t) + " plays more than 65535 frames");
+        played += std::int64_t(order.size());
+        if (played > max_played_frames)
+            refuse("its tags play more than 2^20 frames in all, more than a spriteset is read with");
         for (const std::int64_t f : order)
             tagged[std::size_t(f)] = true;
         directions.emplace_back(name.get<std::string>(), std::move(order));

@@ -45,8 +45,8 @@ struct SheetJsonExport
 // part after the last dot of the file name) replaced by ".png" (added where it has none); meta.image names
 // the sheet by its file name. Frames are not trimmed or rotated. False, before anything is written, when
 // the frame size is not 1..65535 a side, the padding is negative or the sheet would exceed 65535 a side or
-// 2^28 pixels; false too when a file cannot be written (the sheet is written first and stays when the
-// JSON then fails).
+// 2^28 pixels; false too when a file cannot be written, both files then left as they were (the JSON is
+// committed last: should its closing fail, the sheet has been replaced already).
 [[nodiscard]] bool export_sheet_json(const Spriteset& spriteset, const std::string& json_path,
                                      const SheetJsonExport& options, FileProvider& provider);
 
@@ -73,7 +73,7 @@ struct SheetJsonImport
 // for: a file that cannot be read or is not such JSON, a missing or unreadable sheet, a rectangle outside
 // the sheet, a size or position that is negative or above 65535, a rotated frame, a tag whose range lies
 // beyond the frames, frames of different source sizes (without pad_frames), more than 65535 frames or
-// directions, or images of more than 2^28 pixels in all.
+// directions, tags that play more than 2^20 frames together, or images of more than 2^28 pixels in all.
 [[nodiscard]] bool import_sheet_json(Spriteset& spriteset, const std::string& json_path,
                                      const SheetJsonImport& options, FileProvider& provider,
                                      std::string* problem = nullptr);

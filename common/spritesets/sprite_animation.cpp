@@ -17,6 +17,10 @@ constexpr std::int64_t max_delay = std::numeric_limits<std::uint16_t>::max();
 constexpr std::int32_t max_side = std::numeric_limits<std::uint16_t>::max();
 // The pixels a spriteset made from an animation may hold in all: the codec's limit of one picture.
 constexpr std::int64_t max_pixels = std::int64_t(1) << 28;
+// The pixels of all the frames read, each the whole canvas: a file of tiny frames on a large canvas holds
+// far more canvases than bytes, and each is composed, copied and compared. This bound keeps such a file
+// to about a second and lets through 1024 frames of 1024 x 1024, or 65535 of 128 x 128.
+constexpr std::int64_t max_read_pixels = std::int64_t(1) << 30;
 
 }  // namespace
 
@@ -65,9 +69,15 @@ bool Spriteset::import_animation(const std::string& path, FileProvider& provider
     std::int32_t height = 0;
     AnimationProblem found = AnimationProblem::None;
     RgbaImage picture;
+    std::int64_t read_pixels = 0;
     const auto take = [&](const RgbaImage& frame, std::int32_t milliseconds) {
         if (std::int64_t(direction.frames.size()) >= max_frames) {
             found = AnimationProblem::TooManyFrames;
+            return false;
+        }
+        read_pixels += std::int64_t(frame.width()) * frame.height();
+        if (read_pixels > max_read_pixels) {
+            found = AnimationProblem::TooLong;
             return false;
         }
         width = frame.width();

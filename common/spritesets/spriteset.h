@@ -211,6 +211,7 @@ public:
         Unreadable,     // not a picture the codec reads, damaged, truncated, or frames outside the canvas
         TooManyFrames,  // more than a direction of the .rss file holds (65535)
         TooLarge,       // more distinct frames, or more pixels in all, than a spriteset is allowed (2^28)
+        TooLong,        // frames of more than 2^30 pixels in all, each counted as the whole canvas
     };
 
     // Replaces the spriteset by the animation at path (an animated PNG or GIF; any other picture is one
@@ -218,7 +219,9 @@ public:
     // order, equal frames showing one image; a frame's delay is its time divided by milliseconds_per_delay
     // (at least 1), rounded to the nearest and held to 0..65535. The box becomes (0, 0, 0, 0). False, with
     // the spriteset unchanged and problem (when given) saying why, when the file cannot be read as above or
-    // holds too much; reading stops at the first frame too many, so a file of a million frames costs little.
+    // holds too much; reading stops at the first frame too many, so a file of a million frames costs little,
+    // and at the frame that brings the canvases read past 2^30 pixels, so tiny frames on a large canvas do
+    // too.
     [[nodiscard]] bool import_animation(const std::string& path, FileProvider& provider,
                                         std::int32_t milliseconds_per_delay, std::string_view name,
                                         AnimationProblem* problem = nullptr);

@@ -77,6 +77,19 @@ TEST_F(SheetAnimationTest, ADirectionIsAnimatedAndAnAnimationReadBack)
     // The first direction when none is named.
     succeeds({"render", "s.rss", "first.png", "--animate"});
     EXPECT_EQ(frames("first.png").size(), 2u);
+
+    // Another tool's sheet shows its frames for their durations, whatever the unit of the delays.
+    save("other.png", RgbaImage(8, 4, Rgba{1, 2, 3, 255}));
+    const std::string json = R"({"frames": {"a": {"frame": {"x": 0, "y": 0, "w": 4, "h": 4}, "duration": 100},
+        "b": {"frame": {"x": 4, "y": 0, "w": 4, "h": 4}, "duration": 250}}, "meta": {"image": "other.png"}})";
+    write("other.json", std::vector<std::uint8_t>(json.begin(), json.end()));
+    for (const char* unit : {"10", "25", "50"}) {
+        succeeds({"render", "other.json", "other.gif", "--animate", "--delay-ms", unit});
+        const auto other = frames("other.gif");
+        ASSERT_EQ(other.size(), 2u) << unit;
+        EXPECT_EQ(other[0].second, 100) << unit;
+        EXPECT_EQ(other[1].second, 250) << unit;
+    }
 }
 
 TEST_F(SheetAnimationTest, FaultsAreOneMessageAndWriteNothing)

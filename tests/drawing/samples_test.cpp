@@ -8,6 +8,7 @@
 #include "drawing/tile_animation.h"
 #include "files/stdio_file_provider.h"
 #include "fonts/font.h"
+#include "images/animation.h"
 #include "images/rgba_image.h"
 #include "maps/map.h"
 #include "spritesets/spriteset.h"
@@ -57,6 +58,21 @@ TEST(SamplesTest, TheSamplePicturesAreWhatTheLibraryDraws)
     ASSERT_TRUE(walker.load(sample("walker.rss"), default_file_provider));
     EXPECT_EQ(walker.direction_count(), 4);
     EXPECT_EQ(walker.frame_count(0), 4);
+    // The README's animation: the south direction, frame by frame.
+    const std::int32_t south = walker.find_direction("south");
+    ASSERT_GE(south, 0);
+    std::int32_t shown = 0;
+    ASSERT_TRUE(load_animation(sample("walker_south.png"), default_file_provider,
+                               [&](const RgbaImage& frame, std::int32_t milliseconds) {
+                                   EXPECT_LT(shown, walker.frame_count(south));
+                                   if (shown >= walker.frame_count(south)) return false;
+                                   EXPECT_TRUE(
+                                       frame.equals(walker.get_image(walker.get_frame_index(south, shown))));
+                                   EXPECT_EQ(milliseconds, walker.get_frame_delay(south, shown) * 10);
+                                   ++shown;
+                                   return true;
+                               }));
+    EXPECT_EQ(shown, walker.frame_count(south));
 }
 
 }  // namespace

@@ -40,8 +40,9 @@ Read read_animation(const std::filesystem::path& path)
     return read;
 }
 
-// Five 6x5 frames: opaque colours, a transparent corner, partial alpha, then the first frame twice (the
-// writer stores what changed: the last frame changes nothing).
+// Five 6x5 frames: opaque colours, then transparent corners (which must not show the opaque frame before),
+// partial alpha, then the first frame twice (the writer stores what changed: the last frame changes
+// nothing).
 std::vector<RgbaImage> sample_frames()
 {
     std::vector<RgbaImage> frames;
@@ -49,8 +50,8 @@ std::vector<RgbaImage> sample_frames()
         RgbaImage frame(6, 5, Rgba{std::uint8_t(40 * f), 200, std::uint8_t(255 - 60 * f), 255});
         frame.set_blend_mode(BlendMode::Replace);
         frame.fill_rectangle(1, 1, 2 + f, 2, Rgba{250, std::uint8_t(30 * f), 10, 255});
-        frame.set_pixel(0, 0, Rgba{0, 0, 0, 0});
-        frame.set_pixel(5, 4, Rgba{9, 8, 7, 0});
+        if (f > 0) frame.set_pixel(0, 0, Rgba{0, 0, 0, 0});
+        frame.set_pixel(5, 4, Rgba{9, 8, 7, std::uint8_t(f == 0 ? 255 : 0)});
         if (f == 2) frame.set_pixel(3, 3, Rgba{100, 50, 25, 90});
         frames.push_back(frame);
     }

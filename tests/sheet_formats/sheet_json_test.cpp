@@ -2,7 +2,9 @@
 // forms, trimmed frames, tags in every direction) imports as they mean it, and bad files are refused with
 // one sentence, the spriteset unchanged.
 
+#define ALLOCATION_PROBE_DEFINE
 #include "sheet_formats/sheet_json.h"
+#include "allocation_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,11 @@ Spriteset random_spriteset(std::uint32_t seed)
         for (int k = 0; k < length; ++k)
             name += char(1 + below(255));
         if (d == 1) name = spriteset.get_direction_name(0);  // two directions of one name
+        if (d == 2) {
+            name.clear();  // every byte a name can hold
+            for (int byte = 1; byte < 256; ++byte)
+                name += char(byte);
+        }
         spriteset.set_direction_name(d, name);
         const int frames = 1 + below(6);
         for (int f = 0; f < frames; ++f) {
@@ -315,6 +322,9 @@ TEST(SheetJson, BadFilesAreRefusedWithOneSentenceAndChangeNothing)
     rotated["rotated"] = true;
     Json overhanging = frame_entry(0, 0, 4, 3, 10);
     overhanging["spriteSourceSize"]["x"] = 2;
+    // Within the 65535 of a side, but one such frame would be an image of 2^32 pixels.
+    Json vast = frame_entry(0, 0, 4, 3, 10);
+    vast["sourceSize"] = {{"w", 65535}, {"h", 65535}};
     const Json own_outside{{"glyphtools",
                             {{"format", "spriteset"},
                              {"version", 1},
@@ -336,6 +346,7 @@ TEST(SheetJson, BadFilesAreRefusedWithOneSentenceAndChangeNothing)
         {"huge size", sheet_json({{"a", huge}}), "is 1000000, above 65535"},
         {"rotated", sheet_json({{"a", rotated}}), "rotated"},
         {"trimmed beyond its source", sheet_json({{"a", overhanging}}), "does not fit its source size"},
+        {"vast source", sheet_json({{"a", vast}}), "more than 2^28 pixels"},
         {"tag beyond the frames",
          sheet_json({{"a", frame_entry(0, 0, 4, 3, 10)}},
                     {{"frameTags", {{{"name", "t"}, {"from", 0}, {"to", 1}, {"direction", "forward"}}}}}),
@@ -352,7 +363,9 @@ TEST(SheetJson, BadFilesAreRefusedWithOneSentenceAndChangeNothing)
         files.add("s.json", bytes_of(c.json));
         Spriteset spriteset = marked_spriteset();
         std::string problem;
+        reset_largest_allocation();
         EXPECT_FALSE(import_sheet_json(spriteset, "s.json", {}, files, &problem)) << c.what;
+        EXPECT_LT(peak_allocation(), std::size_t(1) << 20) << c.what;
         EXPECT_NE(problem.find(c.message), std::string::npos) << c.what << ": " << problem;
         EXPECT_EQ(problem.find('\n'), std::string::npos) << c.what;
         expect_same_spriteset(spriteset, marked_spriteset());
@@ -368,4 +381,45 @@ TEST(SheetJson, ExportRefusesWhatNoSheetHoldsBeforeWriting)
     Spriteset empty;
     EXPECT_FALSE(export_sheet_json(empty, "empty.json", {}, files));
     EXPECT_TRUE(files.names().empty());
+}
+
+TEST(SheetJson, AnExportThatFailsLeavesBothFilesAsTheyWere)
+{
+    const Spriteset spriteset = random_spriteset(7);
+    MemoryFileProvider probe;
+    ASSERT_TRUE(export_sheet_json(spriteset, "walk.json", {}, probe));
+    const std::int64_t sheet_size = std::int64_t(probe.find("walk.png")->size());
+    const std::int64_t json_size = std::int64_t(probe.find("walk.json")->size());
+    ASSERT_LT(sheet_size, json_size);
+    // A stream that takes the whole sheet but not the whole JSON, one that takes nothing, and a closing
+    // that fails.
+    const MemoryFileProvider::WriteFaults faults[] = {{sheet_size, false}, {0, false}, {-1, true}};
+    for (const auto& fault : faults) {
+        MemoryFileProvider files;
+        files.add("walk.json", bytes_of("old json"));
+        files.add("walk.png", bytes_of("old sheet"));
+        files.set_write_faults(fault);
+        EXPECT_FALSE(export_sheet_json(spriteset, "walk.json", {}, files)) << fault.write_limit;
+        EXPECT_EQ(text_of(*files.find("walk.json")), "old json") << fault.write_limit;
+        EXPECT_EQ(text_of(*files.find("walk.png")), "old sheet") << fault.write_limit;
+    }
+}
+
+TEST(SheetJson, TagsThatPlayTheFramesOverAndOverAreRefused)
+{
+    // 65535 frames of one pixel, and 17 tags over all of them: 17 x 65535 frames from a few bytes of tags.
+    MemoryFileProvider files;
+    add_sheet(files, "sheet.png", 1, 1);
+    std::string json = R"({"frames": [)";
+    for (int f = 0; f < 65535; ++f)
+        json += std::string(f ? "," : "") + R"({"frame": {"x": 0, "y": 0, "w": 1, "h": 1}})";
+    json += R"(], "meta": {"image": "sheet.png", "frameTags": [)";
+    for (int t = 0; t < 17; ++t)
+        json += std::string(t ? "," : "") + R"({"name": "t", "from": 0, "to": 65534})";
+    files.add("s.json", bytes_of(json + "]}}"));
+    Spriteset spriteset = marked_spriteset();
+    std::string problem;
+    EXPECT_FALSE(import_sheet_json(spriteset, "s.json", {}, files, &problem));
+    EXPECT_NE(problem.find("more than 2^20 frames"), std::string::npos) << problem;
+    expect_same_spriteset(spriteset, marked_spriteset());
 }

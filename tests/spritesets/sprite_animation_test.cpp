@@ -98,24 +98,45 @@ TEST(SpriteAnimation, AnAnimationReadsAsOneDirectionOfSharedImages)
     EXPECT_EQ(box[0] | box[1] | box[2] | box[3], 0);
 }
 
-TEST(SpriteAnimation, AGifOfAMillionFramesStopsAtTheFirstFrameTooMany)
+// A GIF of a side x side canvas with a two-colour table, then count images of one pixel each.
+Bytes gif_of_one_pixel_frames(std::uint16_t side, int count)
 {
-    // A 1x1 GIF with a two-colour table, then a million images of one pixel each.
-    Bytes gif{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
+    const std::uint8_t low = std::uint8_t(side);
+    const std::uint8_t high = std::uint8_t(side >> 8);
+    Bytes gif{'G', 'I', 'F', '8', '9', 'a', low, high, low, high, 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
     const Bytes image{0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0};
-    gif.reserve(gif.size() + image.size() * 1'000'000 + 1);
-    for (int i = 0; i < 1'000'000; ++i)
+    gif.reserve(gif.size() + image.size() * std::size_t(count) + 1);
+    for (int i = 0; i < count; ++i)
         gif.insert(gif.end(), image.begin(), image.end());
     gif.push_back(0x3B);
-    MemoryFileProvider files;
-    files.add("many.gif", std::move(gif));
-    Spriteset spriteset = marked_spriteset();
-    Spriteset::AnimationProblem problem = Spriteset::AnimationProblem::None;
-    reset_largest_allocation();
-    EXPECT_FALSE(spriteset.import_animation("many.gif", files, 10, "x", &problem));
-    EXPECT_EQ(problem, Spriteset::AnimationProblem::TooManyFrames);
-    EXPECT_LT(peak_allocation(), std::size_t(4) << 20);
-    expect_same_spriteset(spriteset, marked_spriteset());
+    return gif;
+}
+
+TEST(SpriteAnimation, AGifOfAMillionFramesStopsAtTheFirstFrameTooMany)
+{
+    // A million frames of 1x1; then 1100 frames of one pixel on a canvas of 1024x1024, which pass the
+    // 2^30 pixels of canvases read at frame 1025.
+    const struct
+    {
+        std::uint16_t side;
+        int count;
+        Spriteset::AnimationProblem problem;
+        std::size_t peak;
+    } cases[] = {
+        {1, 1'000'000, Spriteset::AnimationProblem::TooManyFrames, std::size_t(4) << 20},
+        {1024, 1100, Spriteset::AnimationProblem::TooLong, std::size_t(24) << 20},
+    };
+    for (const auto& c : cases) {
+        MemoryFileProvider files;
+        files.add("many.gif", gif_of_one_pixel_frames(c.side, c.count));
+        Spriteset spriteset = marked_spriteset();
+        Spriteset::AnimationProblem problem = Spriteset::AnimationProblem::None;
+        reset_largest_allocation();
+        EXPECT_FALSE(spriteset.import_animation("many.gif", files, 10, "x", &problem)) << c.side;
+        EXPECT_EQ(problem, c.problem) << c.side;
+        EXPECT_LT(peak_allocation(), c.peak) << c.side;
+        expect_same_spriteset(spriteset, marked_spriteset());
+    }
 }
 
 TEST(SpriteAnimation, DamagedAnimationsAreRefused)

@@ -312,6 +312,10 @@ bool spriteset_from_animation(const ConvertOptions& options, CommandFiles& input
         case Spriteset::AnimationProblem::TooLarge:
             return fail(options.input,
                         "has more distinct frames than a spriteset holds (2^28 pixels in all)");
+        case Spriteset::AnimationProblem::TooLong:
+            return fail(options.input,
+                        "has more frames than are read into a spriteset: its frames, each "
+                        "the whole canvas, pass 2^30 pixels in all");
         default: break;
     }
     return fail(

@@ -169,8 +169,12 @@ constexpr std::int32_t default_delay_ms = 10;
 // One direction of a spriteset as an animated PNG or GIF.
 bool animate_spriteset_file(const RenderOptions& options, CommandFiles& files, FileFormat format)
 {
+    const std::int32_t unit = options.delay_ms.value_or(default_delay_ms);
     Spriteset spriteset;
-    if (!read_spriteset(options.input, files, format, options.companions, spriteset)) return false;
+    // A sheet's durations become delays of the same unit, so that the animation shows them as they were.
+    if (!read_spriteset(options.input, files, format, options.companions, spriteset,
+                        SheetReading{unit, false}))
+        return false;
     if (spriteset.direction_count() == 0) return fail(options.input, "has no directions to animate");
     std::int32_t direction = 0;
     if (options.direction) {
@@ -187,8 +191,7 @@ bool animate_spriteset_file(const RenderOptions& options, CommandFiles& files, F
         return fail(options.input, "direction '" + spriteset.get_direction_name(direction) + "' has no frames");
     const AnimationFormat animation =
         ends_with_ignoring_case(options.output, ".gif") ? AnimationFormat::Gif : AnimationFormat::Png;
-    return spriteset.export_animation(options.output, files, direction, animation,
-                                      options.delay_ms.value_or(default_delay_ms)) ||
+    return spriteset.export_animation(options.output, files, direction, animation, unit) ||
            fail(options.output,
                 "could not be written: the frames are larger than a picture can be, or its folder is missing "
                 "or not writable, or the disk is full");
