@@ -153,7 +153,7 @@ std::vector<std::uint32_t> code_points_to_python(const std::vector<char32_t>& po
 
 OutlineFontOptions outline_options(std::int32_t pixel_size, py::handle code_points, std::int32_t face,
                                    bool monochrome, bool hinting, std::optional<std::int32_t> line_height,
-                                   Rgba colour)
+                                   Rgba colour, std::optional<std::pair<Rgba, Rgba>> gradient)
 {
     OutlineFontOptions options;
     if (!code_points.is_none()) options.code_points = code_points_from_python(code_points);
@@ -163,6 +163,7 @@ OutlineFontOptions outline_options(std::int32_t pixel_size, py::handle code_poin
     options.hinting = hinting;
     options.line_height = line_height;
     options.colour = colour;
+    options.gradient = gradient;
     return options;
 }
 
@@ -256,6 +257,9 @@ void import_animation_into(Spriteset& spriteset, py::handle path, std::int32_t m
             raise_load_reason(path, "has more than 65535 frames, more than a spriteset direction holds");
         case Spriteset::AnimationProblem::TooLarge:
             raise_load_reason(path, "has more distinct frames than a spriteset holds (2^28 pixels in all)");
+        case Spriteset::AnimationProblem::TooLong:
+            raise_load_reason(path, "has more frames than are read into a spriteset: its frames, each the whole "
+                                    "canvas, pass 2^30 pixels in all");
         default: break;
     }
     raise_load_error(
@@ -411,34 +415,38 @@ void bind_exchange(py::module_& module)
         "from the outline font file at "
         "path at pixel_size: each (its advance) x (the line height: ascender to descender unless "
         "line_height), colour with the glyph's coverage as alpha, transparent black elsewhere; monochrome "
-        "for pixel fonts (alpha 0 or 255). Raises LoadError, the font unchanged, for a file that cannot be "
+        "for pixel fonts (alpha 0 or 255); gradient, a (top, bottom) pair of colours, in place of colour "
+        "recolours the ink as Font.apply_gradient does, leaving the rest transparent black. Raises LoadError, the font unchanged, for a file that cannot be "
         "read as such a font or a face it lacks, ValueError for options out of range.";
     font_type
         .def(
             "import_outline_font",
             [](Font& font, py::handle path, std::int32_t pixel_size, py::handle code_points,
                std::int32_t face, bool monochrome, bool hinting, std::optional<std::int32_t> line_height,
-               Rgba colour) {
-                import_outline(
-                    font, path,
-                    outline_options(pixel_size, code_points, face, monochrome, hinting, line_height, colour));
+               Rgba colour, std::optional<std::pair<Rgba, Rgba>> gradient) {
+                import_outline(font, path,
+                               outline_options(pixel_size, code_points, face, monochrome, hinting, line_height,
+                                               colour, gradient));
             },
             py::arg("path"), py::arg("pixel_size") = 16, py::arg("code_points").none(true) = py::none(),
             py::arg("face") = 0, py::arg("monochrome") = false, py::arg("hinting") = true,
-            py::arg("line_height") = py::none(), py::arg("colour") = Rgba{255, 255, 255, 255}, outline_doc)
+            py::arg("line_height") = py::none(), py::arg("colour") = Rgba{255, 255, 255, 255},
+            py::arg("gradient") = py::none(), outline_doc)
         .def_static(
             "from_outline_font",
             [](py::handle path, std::int32_t pixel_size, py::handle code_points, std::int32_t face,
-               bool monochrome, bool hinting, std::optional<std::int32_t> line_height, Rgba colour) {
+               bool monochrome, bool hinting, std::optional<std::int32_t> line_height, Rgba colour,
+               std::optional<std::pair<Rgba, Rgba>> gradient) {
                 Font font;
-                import_outline(
-                    font, path,
-                    outline_options(pixel_size, code_points, face, monochrome, hinting, line_height, colour));
+                import_outline(font, path,
+                               outline_options(pixel_size, code_points, face, monochrome, hinting, line_height,
+                                               colour, gradient));
                 return font;
             },
             py::arg("path"), py::arg("pixel_size") = 16, py::arg("code_points").none(true) = py::none(),
             py::arg("face") = 0, py::arg("monochrome") = false, py::arg("hinting") = true,
             py::arg("line_height") = py::none(), py::arg("colour") = Rgba{255, 255, 255, 255},
+            py::arg("gradient") = py::none(),
             "A new font drawn from an outline font file (see "
             "import_outline_font).")
         .def("import_fnt", &import_fnt_into, py::arg("path"),

@@ -396,12 +396,12 @@ class Font:
         """
         Draws text with its top-left corner at (x, y) of target, each character blitted through the target's blend mode. A text is bytes, one character code each (a str is taken as UTF-8), and a line break starts a new line one font height lower.
         """
-    def import_outline_font(self, path: _Path, pixel_size: int = ..., code_points: Optional[Union[str, List[int]]] = ..., face: int = ..., monochrome: bool = ..., hinting: bool = ..., line_height: Optional[int] = ..., colour: Tuple[int, int, int, int] = ...) -> None:
+    def import_outline_font(self, path: _Path, pixel_size: int = ..., code_points: Optional[Union[str, List[int]]] = ..., face: int = ..., monochrome: bool = ..., hinting: bool = ..., line_height: Optional[int] = ..., colour: Tuple[int, int, int, int] = ..., gradient: Optional[Tuple[Tuple[int, int, int, int], Tuple[int, int, int, int]]] = ...) -> None:
         """
-        Draws one character per code point (a str's characters or integers; Latin-1's 256 when not given) from the outline font file at path at pixel_size: each (its advance) x (the line height: ascender to descender unless line_height), colour with the glyph's coverage as alpha, transparent black elsewhere; monochrome for pixel fonts (alpha 0 or 255). Raises LoadError, the font unchanged, for a file that cannot be read as such a font or a face it lacks, ValueError for options out of range.
+        Draws one character per code point (a str's characters or integers; Latin-1's 256 when not given) from the outline font file at path at pixel_size: each (its advance) x (the line height: ascender to descender unless line_height), colour with the glyph's coverage as alpha, transparent black elsewhere; monochrome for pixel fonts (alpha 0 or 255); gradient, a (top, bottom) pair of colours, in place of colour recolours the ink as Font.apply_gradient does, leaving the rest transparent black. Raises LoadError, the font unchanged, for a file that cannot be read as such a font or a face it lacks, ValueError for options out of range.
         """
     @staticmethod
-    def from_outline_font(path: _Path, pixel_size: int = ..., code_points: Optional[Union[str, List[int]]] = ..., face: int = ..., monochrome: bool = ..., hinting: bool = ..., line_height: Optional[int] = ..., colour: Tuple[int, int, int, int] = ...) -> Font:
+    def from_outline_font(path: _Path, pixel_size: int = ..., code_points: Optional[Union[str, List[int]]] = ..., face: int = ..., monochrome: bool = ..., hinting: bool = ..., line_height: Optional[int] = ..., colour: Tuple[int, int, int, int] = ..., gradient: Optional[Tuple[Tuple[int, int, int, int], Tuple[int, int, int, int]]] = ...) -> Font:
         """A new font drawn from an outline font file (see import_outline_font)."""
     def import_fnt(self, path: _Path) -> None:
         """

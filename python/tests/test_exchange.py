@@ -86,6 +86,9 @@ def test_outline_fonts():
     assert g.Font.from_outline_font(DEJAVU, pixel_size=12, code_points="AB i") == font
     mono = g.Font.from_outline_font(DEJAVU, pixel_size=12, monochrome=True, colour=(255, 0, 0))
     assert len(mono) == 256 and set(np.unique(mono[65].pixels[..., 3])) <= {0, 255}
+    shaded = g.Font.from_outline_font(DEJAVU, pixel_size=12, code_points="A", gradient=((255, 0, 0), (0, 0, 255)))
+    ink = shaded[0].pixels[..., 3] > 0
+    assert ink.any() and not shaded[0].pixels[~ink].any()  # the gradient colours the ink alone
     assert g.latin1_code_points()[200] == 200 and g.code_page_437_code_points()[1] == 0x263A
     with pytest.raises(ValueError):
         font.import_outline_font(DEJAVU, pixel_size=0)
