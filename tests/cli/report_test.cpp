@@ -17,13 +17,13 @@ TEST(Report, AnAllocationThatThrowsWhileOutputIsSilencedIsOneLineAndTheOutputCom
     struct stat before = {};
     ASSERT_EQ(fstat(STDOUT_FILENO, &before), 0);
     testing::internal::CaptureStderr();
-    const bool result = run_reporting_exceptions("big.rfn", [] {
-        return with_standard_output_silenced([]() -> bool { throw std::bad_alloc(); });
-    });
+    const bool result = run_reporting_exceptions(
+        "big.rfn", [] { return with_standard_output_silenced([]() -> bool { throw std::bad_alloc(); }); });
     const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(result);
-    EXPECT_EQ(message,
-              "gamedata: big.rfn: ran out of memory: the system could not give what reading or writing it needs\n");
+    EXPECT_EQ(
+        message,
+        "gamedata: big.rfn: ran out of memory: the system could not give what reading or writing it needs\n");
     struct stat after = {};
     ASSERT_EQ(fstat(STDOUT_FILENO, &after), 0);
     EXPECT_EQ(after.st_dev, before.st_dev);
