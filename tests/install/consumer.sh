@@ -41,8 +41,12 @@ case $method in
     ;;
   *) fail "unknown method $method" ;;
 esac
-ldd "$program" | grep -qF "libpixora.so.1 => $work/prefix/$LIBDIR/libpixora.so.1" ||
-  fail "the consumer does not load pixora from the installed tree: $(ldd "$program")"
+# ldd's output is taken whole before it is searched: grep -q leaves at the first match, and ldd, which
+# prints a line at a time, would end on the closed pipe; pipefail then fails the check on a line that was
+# there, now and then, when the machine is busy.
+libraries=$(ldd "$program")
+grep -qF "libpixora.so.1 => $work/prefix/$LIBDIR/libpixora.so.1" <<<"$libraries" ||
+  fail "the consumer does not load pixora from the installed tree: $libraries"
 
 # Two characters in .rfn version 2: 2x1 (opaque red, half-transparent green) and 1x2 (opaque blue, white).
 zeros() { head -c "$1" /dev/zero; }

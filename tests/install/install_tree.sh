@@ -66,7 +66,9 @@ if [ -n "${PYTHONDIR:-}" ]; then
     fail "the Python module has the run path '$runpath'"
 fi
 
-readelf -d "$LIBDIR/libpixora.so.1" | grep -qF 'Library soname: [libpixora.so.1]' ||
+# Taken whole before the search, as grep -q would leave readelf writing into a closed pipe.
+dynamic=$(readelf -d "$LIBDIR/libpixora.so.1")
+grep -qF 'Library soname: [libpixora.so.1]' <<<"$dynamic" ||
   fail "libpixora.so.1 has no SONAME libpixora.so.1"
 [ "$(readlink "$LIBDIR/libpixora.so")" = libpixora.so.1 ] ||
   fail "libpixora.so does not link to libpixora.so.1"

@@ -50,8 +50,14 @@ void restore_standard_output(int handle);
 template <typename Action>
 bool with_standard_output_silenced(Action action)
 {
-    const int handle = silence_standard_output();
-    const bool result = action();
-    restore_standard_output(handle);
-    return result;
+    // Restored on the way out of an exception too, so that what gamedata prints next is not lost.
+    struct Silenced
+    {
+        int handle = silence_standard_output();
+        Silenced() = default;
+        Silenced(const Silenced&) = delete;
+        Silenced& operator=(const Silenced&) = delete;
+        ~Silenced() { restore_standard_output(handle); }
+    } silenced;
+    return action();
 }
