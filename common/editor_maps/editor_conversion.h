@@ -21,6 +21,14 @@ class Tileset;
 // The deepest nesting of groups read; deeper files are refused rather than followed without bound.
 constexpr int editor_max_group_depth = 64;
 
+// The largest tile read and written, 2^24 pixels, so that a small file that claims huge tiles cannot make a
+// tile of its own (an empty cell's, a turned one's) take gigabytes; and the largest tile sheet written, as
+// large as a picture file holds. The tiles of a map read, turned and empty ones included, have at most
+// editor_max_sheet_pixels in all.
+constexpr std::int64_t editor_max_tile_pixels = std::int64_t(1) << 24;
+constexpr std::int64_t editor_max_sheet_side = 65535;
+constexpr std::int64_t editor_max_sheet_pixels = std::int64_t(1) << 28;
+
 // The cells the layers and chunks of one map file announce, counted before any of them is allocated: at most
 // 4096 a side and 2^26 in all (four layers of 4096 x 4096), so that a small file cannot claim gigabytes.
 class CellBudget

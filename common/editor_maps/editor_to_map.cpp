@@ -15,10 +15,9 @@ namespace {
 
 // The largest tileset and layer side the library's files hold.
 constexpr std::int64_t max_tiles = 65535;
-// The largest tile read: a side the .rts file holds, and at most 2^24 pixels, so that a small file that
-// claims huge tiles cannot make a tile of its own (an empty cell's, a turned one's) take gigabytes.
+// The largest tile read: a side the .rts file holds, and at most editor_max_tile_pixels.
 constexpr std::int64_t max_tile_side = 65535;
-constexpr std::int64_t max_tile_pixels = std::int64_t(1) << 24;
+constexpr std::int64_t max_tile_pixels = editor_max_tile_pixels;
 
 bool tile_size_readable(std::int64_t width, std::int64_t height)
 {

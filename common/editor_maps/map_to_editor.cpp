@@ -132,12 +132,21 @@ bool tileset_to_editor(const Tileset& tileset, const EditorOptions& options, con
         error = "the sheet needs at least one column and the delay unit at least 1 ms";
         return false;
     }
-    const std::int64_t columns =
-        std::max<std::int64_t>(1, std::min<std::int64_t>(options.sheet_columns, count));
+    if (tw * th > editor_max_tile_pixels) {
+        error = "the tiles are " + std::to_string(tw) + " x " + std::to_string(th) +
+                " pixels, more than the editor's files are read with (2^24 in all)";
+        return false;
+    }
+    // The sheet is a picture, 65535 pixels a side at most: more columns than asked for when the rows would
+    // not fit, fewer when there are fewer tiles.
+    const std::int64_t most_columns = editor_max_sheet_side / tw, most_rows = editor_max_sheet_side / th;
+    std::int64_t columns = std::min<std::int64_t>(options.sheet_columns, most_columns);
+    columns = std::max(columns, (count + most_rows - 1) / most_rows);
+    columns = std::max<std::int64_t>(1, std::min(columns, count));
     const std::int64_t rows = std::max<std::int64_t>(1, (count + columns - 1) / columns);
-    constexpr std::int64_t side_limit = std::numeric_limits<std::int32_t>::max();
-    if (columns * tw > side_limit || rows * th > side_limit) {
-        error = "the tile sheet would be wider or higher than 2^31 - 1 pixels";
+    if (columns > most_columns || rows > most_rows ||
+        columns * tw * rows * th > editor_max_sheet_pixels) {
+        error = "the tiles do not fit one sheet picture (65535 pixels a side, 2^28 in all)";
         return false;
     }
     RgbaImage picture(std::int32_t(columns * tw), std::int32_t(rows * th), nullptr);

@@ -118,6 +118,78 @@ TEST(EditorRoundTrip, SurvivesTheEditorSavingTheFilesAgain)
 
 namespace {
 
+using TilesetSaver = bool (*)(const Tileset&, const std::string&, FileProvider&, const EditorOptions&,
+                              EditorReport*);
+using TilesetLoader = bool (*)(Tileset&, const std::string&, FileProvider&, const EditorOptions&,
+                               EditorReport*);
+
+// A tileset of count tiles of width x height whose last tile carries every field at its 16-bit limit.
+Tileset limits_tileset(std::int32_t count, std::int32_t width, std::int32_t height)
+{
+    Tileset tileset;
+    tileset.set_tile_size(width, height, false);
+    tileset.append_tiles(count);
+    for (std::int32_t t = 0; t < count; ++t)
+        tileset.get_tile(t).get_image().pixels()[0] = Rgba{std::uint8_t(t), std::uint8_t(t >> 8), 7, 200};
+    Tile& last = tileset.get_tile(count - 1);
+    last.set_animated(true);
+    last.set_next_tile(65535);
+    last.set_delay(65535);
+    last.set_name(std::string("\r\x01\xff name"));
+    last.get_segments().add_segment(65535, 0, 0, 65535);
+    return tileset;
+}
+
+}  // namespace
+
+// .rts to .tsx or .tsj and back gives the same bytes: generated tilesets, 65535 tiles (more rows than a
+// sheet of 16 columns holds) and tiles 65535 pixels wide; also after the editor has saved the tileset again.
+TEST(EditorRoundTrip, TilesetsComeBackByteEqual)
+{
+    TestFolder folder;
+    std::vector<Tileset> tilesets;
+    for (std::uint32_t seed = 1; seed <= 8; ++seed)
+        tilesets.push_back(MapGenerator(seed).map().get_tileset());
+    tilesets.push_back(limits_tileset(65535, 1, 16));
+    tilesets.push_back(limits_tileset(3, 65535, 1));
+    const std::string at = folder.path().string() + "/";
+    const struct
+    {
+        const char* ours;
+        const char* theirs;
+        const char* export_to;
+        TilesetSaver save;
+        TilesetLoader load_ours, load_theirs;
+    } forms[] = {{"ours.tsx", "theirs.tsj", "json ", save_tsx, load_tsx, load_tsj},
+                 {"ours.tsj", "theirs.tsx", "", save_tsj, load_tsj, load_tsx}};
+    for (std::size_t i = 0; i < tilesets.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "tileset " << i);
+        ASSERT_TRUE(tilesets[i].save(at + "first.rts", default_file_provider));
+        const std::vector<char> first = bytes_of(at + "first.rts");
+        for (const auto& form : forms) {
+            SCOPED_TRACE(form.ours);
+            EditorReport report;
+            ASSERT_TRUE(form.save(tilesets[i], at + form.ours, default_file_provider, {}, &report))
+                << report.error;
+            std::vector<std::pair<std::string, TilesetLoader>> reads = {{form.ours, form.load_ours}};
+            if (have_editor()) {
+                ASSERT_TRUE(run_editor(std::string("--export-tileset ") + form.export_to + at + form.ours +
+                                       " " + at + form.theirs));
+                reads.push_back({form.theirs, form.load_theirs});
+            }
+            for (const auto& [name, load] : reads) {
+                SCOPED_TRACE(name);
+                Tileset back;
+                ASSERT_TRUE(load(back, at + name, default_file_provider, {}, &report)) << report.error;
+                ASSERT_TRUE(back.save(at + "second.rts", default_file_provider));
+                ASSERT_EQ(bytes_of(at + "second.rts"), first);
+            }
+        }
+    }
+}
+
+namespace {
+
 // The data element of a chunked layer: the ids of one chunk at (x, y) in the form of data_element.
 std::string chunked(const std::vector<std::uint32_t>& gids, const std::string& form, std::int32_t x,
                     std::int32_t y, std::int32_t width, std::int32_t height)
