@@ -97,13 +97,18 @@ TEST(EditorRoundTrip, SurvivesTheEditorSavingTheFilesAgain)
         const std::vector<char> first = bytes_of(folder.path() / "first.rmp");
         const std::string ours_tmx = (folder.path() / "ours.tmx").string();
         const std::string ours_tmj = (folder.path() / "ours.tmj").string();
-        ASSERT_TRUE(save_tmx(map, ours_tmx, default_file_provider));
-        ASSERT_TRUE(save_tmj(map, ours_tmj, default_file_provider));
+        // Our tileset embedded or beside the map, and taken into the map by the editor; CSV or zlib.
+        EditorOptions options;
+        options.embed_tileset = seed % 3 == 0;
+        options.csv = seed % 2 == 0;
+        const std::string embed = seed % 3 == 1 ? "--embed-tilesets " : "";
+        ASSERT_TRUE(save_tmx(map, ours_tmx, default_file_provider, options));
+        ASSERT_TRUE(save_tmj(map, ours_tmj, default_file_provider, options));
         // The editor reads ours and writes its own in the other form; both read back as the map.
         const std::string theirs_tmj = (folder.path() / "theirs.tmj").string();
         const std::string theirs_tmx = (folder.path() / "theirs.tmx").string();
-        ASSERT_TRUE(run_editor("--export-map json " + ours_tmx + " " + theirs_tmj));
-        ASSERT_TRUE(run_editor("--export-map " + ours_tmj + " " + theirs_tmx));
+        ASSERT_TRUE(run_editor(embed + "--export-map json " + ours_tmx + " " + theirs_tmj));
+        ASSERT_TRUE(run_editor(embed + "--export-map " + ours_tmj + " " + theirs_tmx));
         for (const auto& [path, load] : {std::pair<std::string, Loader>{theirs_tmj, load_tmj},
                                          std::pair<std::string, Loader>{theirs_tmx, load_tmx}}) {
             SCOPED_TRACE(path);
