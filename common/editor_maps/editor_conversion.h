@@ -107,7 +107,8 @@ using TilesetDocumentReader = bool (*)(const std::string&, FileProvider&, Editor
 // the library reads (2 GiB).
 [[nodiscard]] bool read_text_file(const std::string& path, FileProvider& provider, std::string& text);
 
-// Paths as the editor writes them: '/' between parts, relative to the folder of the file that names them.
+// Paths as the editor writes them: '/' between parts, relative to the folder of the file that names them;
+// resolved with their "." and ".." parts taken out ("maps/" and "../art/a.png" give "art/a.png").
 [[nodiscard]] std::string folder_of(const std::string& path);
 [[nodiscard]] std::string resolve_path(const std::string& folder, const std::string& name);
 // The last part of path without its extension ("maps/town.tmx" gives "town").

@@ -30,10 +30,34 @@ std::string folder_of(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The parts are joined again with "." parts dropped and each ".." taking away the part before it, as the
+// editor resolves the names it writes ("../tiles/sheet.png"), so that a provider that knows its files by
+// name (a memory provider) finds them too; a ".." with no part before it stays.
 std::string resolve_path(const std::string& folder, const std::string& name)
 {
-    if (name.empty() || name[0] == '/') return name;
-    return folder + name;
+    if (name.empty()) return name;
+    const std::string joined = name[0] == '/' ? name : folder + name;
+    std::vector<std::string_view> parts;
+    std::string_view rest = joined;
+    const bool absolute = rest.starts_with('/');
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        if (part.empty() || part == ".") continue;
+        if (part == ".." && !parts.empty() && parts.back() != "..") {
+            parts.pop_back();
+            continue;
+        }
+        if (part == ".." && absolute) continue;
+        parts.push_back(part);
+    }
+    std::string path = absolute ? "/" : "";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) path += '/';
+        path += parts[i];
+    }
+    return path;
 }
 
 std::string stem_of(const std::string& path)

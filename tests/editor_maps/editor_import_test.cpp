@@ -46,13 +46,14 @@ TEST(EditorImport, TilesetsMergeTurnedTilesAndEmptyCellsBecomeTilesOfTheirOwn)
     MemoryFileProvider files;
     add_sheet(files, "art/sheet.png");
     add_tile_picture(files, "art/single.png", 7);
-    // An external tileset in another folder, its picture named from its own folder.
+    // An external tileset in another folder, its picture named from its own folder; the map names both
+    // from its own folder, as the editor does ("../").
     add_text(files, "art/more.tsx", collection_tileset);
     const std::uint32_t h = gid_flip_horizontal, v = gid_flip_vertical, d = gid_flip_diagonal;
     const std::vector<std::uint32_t> lower = {1, 2 | h, 3 | v, 4 | d, 8, 0};
     const std::vector<std::uint32_t> upper = {2 | h, 8 | h | v | d, 0, 0, 0, 1};
     std::string tmx = map_text(
-        " <tileset firstgid=\"5\" source=\"art/more.tsx\"/>\n <layer id=\"1\" name=\"lower\" width=\"3\" "
+        " <tileset firstgid=\"5\" source=\"../art/more.tsx\"/>\n <layer id=\"1\" name=\"lower\" width=\"3\" "
         "height=\"2\">" +
         data_element(lower, "zlib") + "</layer>\n <group id=\"5\" name=\"g\"><group id=\"6\" name=\"h\">" +
         "<layer id=\"2\" name=\"upper\" width=\"3\" height=\"2\">" + data_element(upper, "csv") +
@@ -61,11 +62,11 @@ TEST(EditorImport, TilesetsMergeTurnedTilesAndEmptyCellsBecomeTilesOfTheirOwn)
         "<object id=\"2\" name=\"round\" x=\"1\" y=\"1\" width=\"2\" height=\"2\"><ellipse/></object>"
         "<object id=\"3\" type=\"segment\" x=\"0\" y=\"0\"><polyline points=\"0,0 4,0 4,4\"/></object>"
         "</objectgroup></group>");
-    tmx.replace(tmx.find("source=\"sheet.png\""), 18, "source=\"art/sheet.png\"");
-    add_text(files, "m.tmx", tmx);
+    tmx.replace(tmx.find("source=\"sheet.png\""), 18, "source=\"./../art/sheet.png\"");
+    add_text(files, "maps/m.tmx", tmx);
     Map map;
     EditorReport report;
-    ASSERT_TRUE(load_tmx(map, "m.tmx", files, {}, &report)) << report.error;
+    ASSERT_TRUE(load_tmx(map, "maps/m.tmx", files, {}, &report)) << report.error;
     const Tileset& tiles = map.get_tileset();
     // 4 sheet tiles, the collection's tile, then in the order met: 1|h, 2|v, 3|d, the empty tile, 4|hvd.
     ASSERT_EQ(tiles.get_num_tiles(), 10);
