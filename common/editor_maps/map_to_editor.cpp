@@ -144,8 +144,7 @@ bool tileset_to_editor(const Tileset& tileset, const EditorOptions& options, con
     columns = std::max(columns, (count + most_rows - 1) / most_rows);
     columns = std::max<std::int64_t>(1, std::min(columns, count));
     const std::int64_t rows = std::max<std::int64_t>(1, (count + columns - 1) / columns);
-    if (columns > most_columns || rows > most_rows ||
-        columns * tw * rows * th > editor_max_sheet_pixels) {
+    if (columns > most_columns || rows > most_rows || columns * tw * rows * th > editor_max_sheet_pixels) {
         error = "the tiles do not fit one sheet picture (65535 pixels a side, 2^28 in all)";
         return false;
     }

@@ -94,6 +94,28 @@ TEST(EditorImport, TilesetsMergeTurnedTilesAndEmptyCellsBecomeTilesOfTheirOwn)
     EXPECT_NE(report.warnings[0].find("\"round\""), std::string::npos) << report.warnings[0];
 }
 
+TEST(EditorImport, AnIdBelongsToTheTilesetWithTheLargestFirstIdAtMostIt)
+{
+    // The collection (first id 5) listed before the sheet (first id 1): merged in the order listed.
+    MemoryFileProvider files;
+    add_sheet(files, "sheet.png");
+    add_tile_picture(files, "single.png", 7);
+    add_text(files, "more.tsx", collection_tileset);
+    std::string tmx = map_text(
+        "<layer id=\"1\" name=\"l\" width=\"3\" height=\"1\">" + data_element({1, 8, 4}, "csv") + "</layer>",
+        "width=\"3\" height=\"1\"");
+    tmx.insert(tmx.find("<tileset"), "<tileset firstgid=\"5\" source=\"more.tsx\"/>");
+    add_text(files, "m.tmx", tmx);
+    Map map;
+    EditorReport report;
+    ASSERT_TRUE(load_tmx(map, "m.tmx", files, {}, &report)) << report.error;
+    ASSERT_EQ(map.get_tileset().get_num_tiles(), 5);
+    EXPECT_TRUE(same_pixels(map.get_tileset().get_tile(0).get_image(), 7, 0));
+    EXPECT_EQ(
+        std::vector<std::int32_t>(map.get_layer(0).get_tiles().begin(), map.get_layer(0).get_tiles().end()),
+        (std::vector<std::int32_t>{1, 0, 4}));
+}
+
 TEST(EditorImport, AnInfiniteMapIsCutToTheCellsThatHoldTiles)
 {
     MemoryFileProvider files;
@@ -218,6 +240,18 @@ TEST(EditorImport, HostileFilesOfBothFormsFailWithinBoundedMemory)
         return R"({"type":"map","orientation":"orthogonal","width":3,"height":2,"tilewidth":2,"tileheight":2,)" +
                extra + R"("tilesets":[)" + tileset + R"(],"layers":[)" + layers + "]}";
     };
+    // A collection whose tiles of 2^20 pixels would take more than 2^28 in all (refused before any picture
+    // is read, the one named is missing), and 65535 tiles with an empty cell that needs one more.
+    std::string collection = R"(<map orientation="orthogonal" width="1" height="1" tilewidth="1024" )"
+                             R"(tileheight="1024"><tileset firstgid="1" tilewidth="1024" tileheight="1024">)";
+    for (int i = 0; i < 257; ++i)
+        collection += "<tile id=\"" + std::to_string(i) + "\"><image source=\"gone.png\"/></tile>";
+    collection += "</tileset></map>";
+    const std::string full =
+        R"(<map orientation="orthogonal" width="1" height="1" tilewidth="1" tileheight="1">)"
+        R"(<tileset firstgid="1" tilewidth="1" tileheight="1" tilecount="65535" columns="256">)"
+        R"(<image source="wide.png"/></tileset><layer name="l" width="1" height="1">)"
+        R"(<data encoding="csv">0</data></layer></map>)";
     std::string deep = R"({"type":"tilelayer","name":"x","width":1,"height":1,"data":[1]})";
     for (int i = 0; i < 80; ++i)
         deep = R"({"type":"group","name":"g","layers":[)" + deep + "]}";
@@ -232,6 +266,8 @@ TEST(EditorImport, HostileFilesOfBothFormsFailWithinBoundedMemory)
          "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"60000\" tileheight=\"60000\">"
          "<layer name=\"l\" width=\"1\" height=\"1\"><data encoding=\"csv\">0</data></layer></map>",
          "at most 2^24 in all"},
+        {"m.tmx", collection, "more than 256 tiles of 1024 x 1024 pixels (2^28 pixels in all)"},
+        {"m.tmx", full, "the empty cells' tile makes more than 65535 tiles"},
         {"m.tmj", tmj(R"({"type":"tilelayer","name":"l","width":100000,"height":100000,"data":[1]})"),
          "at most 4096 a side"},
         {"m.tmj", tmj(R"({"type":"tilelayer","name":"l","width":3,"height":2,"data":[1,2]})"),
@@ -250,6 +286,7 @@ TEST(EditorImport, HostileFilesOfBothFormsFailWithinBoundedMemory)
         SCOPED_TRACE(message);
         MemoryFileProvider files;
         add_sheet(files, "sheet.png");
+        ASSERT_TRUE(RgbaImage(256, 256, Rgba{}).save("wide.png", files));
         add_text(files, name, text);
         Map map;
         map.set_first_text("unchanged");
