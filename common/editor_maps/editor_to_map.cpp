@@ -306,7 +306,18 @@ bool add_tiles(const EditorTileset& document, FileProvider& provider, const Edit
             Tile& link = tileset.get_tile(at);
             link.set_animated(true);
             link.set_next_tile(next < 0 ? at : next);
-            link.set_delay(std::max(0, entry.animation[f].duration / options.delay_unit_ms));
+            // Whole delay units, a frame that lasts at all lasting at least one (a delay of 0 would stop
+            // the chain), and at most the 65535 a tileset file holds.
+            const std::int32_t duration = std::max(0, entry.animation[f].duration);
+            std::int32_t delay = duration / options.delay_unit_ms;
+            if (duration > 0) delay = std::max(delay, 1);
+            if (delay > 65535) {
+                warn(report, tileset_label(document) + ": a frame of tile " + std::to_string(entry.id) +
+                                 " lasts " + std::to_string(delay) +
+                                 " delay units, more than the 65535 a tileset file holds; it lasts 65535");
+                delay = 65535;
+            }
+            link.set_delay(delay);
             linked[std::size_t(at)] = true;
         }
     }

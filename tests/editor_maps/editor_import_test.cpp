@@ -310,14 +310,15 @@ TEST(EditorImport, EditorAnimationsBecomeChainsTheFirstAnimationLinkingATile)
     MemoryFileProvider files;
     add_sheet(files, "sheet.png");
     // Tile 0 plays 0, 1; tile 2 plays 2, 1 (tile 1 is linked by tile 0's animation already); tile 3 starts
-    // with another tile's frame and stands for it.
+    // with another tile's frame and stands for it. In units of 10 ms, tile 2's 3 ms last one unit, not 0
+    // (which would stop the chain), and tile 3's 1000 s the most a tileset file holds, with a warning.
     add_text(
         files, "t.tsx",
         R"(<tileset name="t" tilewidth="2" tileheight="2" spacing="1" margin="1" tilecount="4" columns="2">
  <image source="sheet.png" width="7" height="7"/>
  <tile id="0"><animation><frame tileid="0" duration="10"/><frame tileid="1" duration="20"/></animation></tile>
- <tile id="2"><animation><frame tileid="2" duration="30"/><frame tileid="1" duration="99"/></animation></tile>
- <tile id="3"><animation><frame tileid="0" duration="40"/><frame tileid="1" duration="50"/></animation></tile>
+ <tile id="2"><animation><frame tileid="2" duration="3"/><frame tileid="1" duration="99"/></animation></tile>
+ <tile id="3"><animation><frame tileid="0" duration="1000000"/><frame tileid="1" duration="50"/></animation></tile>
 </tileset>)");
     EditorOptions options;
     options.delay_unit_ms = 10;
@@ -327,11 +328,14 @@ TEST(EditorImport, EditorAnimationsBecomeChainsTheFirstAnimationLinkingATile)
     const struct
     {
         std::int32_t next, delay;
-    } expected[] = {{1, 1}, {0, 2}, {1, 3}, {1, 4}};
+    } expected[] = {{1, 1}, {0, 2}, {1, 1}, {1, 65535}};
     for (std::int32_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(tileset.get_tile(i).is_animated());
         EXPECT_EQ(tileset.get_tile(i).get_next_tile(), expected[i].next);
         EXPECT_EQ(tileset.get_tile(i).get_delay(), expected[i].delay);
     }
+    ASSERT_EQ(report.warnings.size(), 1u);
+    EXPECT_NE(report.warnings[0].find("tile 3 lasts 100000 delay units"), std::string::npos)
+        << report.warnings[0];
 }
