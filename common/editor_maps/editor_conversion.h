@@ -135,8 +135,9 @@ using TilesetDocumentReader = bool (*)(const std::string&, FileProvider&, Editor
 [[nodiscard]] std::optional<double> parse_number(std::string_view text);
 [[nodiscard]] std::optional<std::int64_t> parse_integer(std::string_view text);
 
-// Texts travel as they are when every byte is printable ASCII; otherwise the property holds this display
-// form (each other byte as '?') and a companion property, the name with ".base64" added, holds the bytes.
+// Texts travel as they are when they are printable UTF-8; otherwise the property holds this display form
+// (each byte of a control character, a noncharacter or of what is not well-formed UTF-8 as '?') and a
+// companion property, the name with ".base64" added, holds the bytes.
 [[nodiscard]] std::string text_display(std::string_view text);
 inline constexpr std::string_view base64_suffix = ".base64";
 // Exact integer positions of an object travel in this companion property, as decimal numbers separated by

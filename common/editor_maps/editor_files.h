@@ -48,9 +48,9 @@ struct EditorReport
 // when a file cannot be read or written or holds what the conversion refuses. Every file is opened through
 // provider; paths that a file names are resolved from the folder of that file. Writers refuse what the
 // editor's files or the library's cannot hold before they open any file (a tile side below 1, tiles of
-// more than 2^24 pixels, a sheet picture of more than 65535 pixels a side or 2^28 in all), encode every file before the first is written, and write the PNG sheet
-// first, the tileset second and the map last: a failed write leaves that file and the later ones as they
-// were.
+// more than 2^24 pixels, a sheet picture of more than 65535 pixels a side or 2^28 in all), encode every file
+// before the first is written, and write the PNG sheet first, the tileset second and the map last: a failed
+// write leaves that file and the later ones as they were.
 [[nodiscard]] bool save_tmx(const Map& map, const std::string& path, FileProvider& provider,
                             const EditorOptions& options = {}, EditorReport* report = nullptr);
 [[nodiscard]] bool load_tmx(Map& map, const std::string& path, FileProvider& provider,

@@ -52,19 +52,25 @@ const EditorProperty* find_property(const EditorProperties& properties, std::str
     return nullptr;
 }
 
-// A text property: the bytes of its companion while the property still shows them, else the property.
-std::string read_text(const EditorProperties& properties, const std::string& name, std::string fallback = {})
+// A text shown as shown: the bytes of the companion of name while shown is still their display form, else
+// shown itself.
+std::string read_shown_text(const EditorProperties& properties, const std::string& name, std::string shown)
 {
-    const EditorProperty* plain = find_property(properties, name);
-    const EditorProperty* bytes = find_property(properties, name + std::string(base64_suffix));
-    if (bytes) {
+    if (const EditorProperty* bytes = find_property(properties, name + std::string(base64_suffix))) {
         std::vector<std::uint8_t> decoded;
         if (decode_base64(bytes->value, decoded)) {
             std::string text(decoded.begin(), decoded.end());
-            if (!plain || text_display(text) == plain->value) return text;
+            if (text_display(text) == shown) return text;
         }
     }
-    return plain ? plain->value : fallback;
+    return shown;
+}
+
+// A text property: the bytes of its companion while the property still shows them, else the property.
+std::string read_text(const EditorProperties& properties, const std::string& name)
+{
+    const EditorProperty* plain = find_property(properties, name);
+    return read_shown_text(properties, name, plain ? plain->value : std::string());
 }
 
 std::int64_t read_int(const EditorProperties& properties, std::string_view name, std::int64_t fallback)
@@ -567,7 +573,7 @@ bool editor_to_map(const EditorMap& document, FileProvider& provider, const Edit
             return fail(report, "layer \"" + layer.name + "\" is " + std::to_string(width) + " x " +
                                     std::to_string(height) + " cells: a map layer has 1 to 4096 a side");
         MapLayer map_layer(width, height);
-        map_layer.set_name(read_text(layer.properties, "name", layer.name));
+        map_layer.set_name(read_shown_text(layer.properties, "name", layer.name));
         map_layer.set_flag_a(read_bool(layer.properties, "flag_a", true));
         map_layer.set_flag_b(read_bool(layer.properties, "flag_b", false));
         map_layer.set_flag_c(read_bool(layer.properties, "flag_c", false));

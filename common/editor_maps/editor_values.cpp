@@ -338,11 +338,48 @@ std::optional<std::int64_t> parse_integer(std::string_view text)
     return std::nullopt;
 }
 
+namespace {
+
+// The length of the printable UTF-8 character at the start of text: 1 to 4 bytes, or 0 for a control
+// character (C0, DEL, C1), a noncharacter, or bytes that are not well-formed UTF-8 (overlong forms and
+// surrogates included).
+std::size_t printable_character(std::string_view text)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return lead >= 0x20 && lead <= 0x7E ? 1 : 0;
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
+    if (length == 0 || text.size() < length) return 0;
+    std::uint32_t code = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        code = code << 6 | (byte(i) & 0x3F);
+    }
+    const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    if (code < 0xA0 || (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE) return 0;
+    return length;
+}
+
+}  // namespace
+
 std::string text_display(std::string_view text)
 {
-    std::string display(text);
-    for (char& c : display)
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+    std::string display;
+    display.reserve(text.size());
+    while (!text.empty()) {
+        const std::size_t length = printable_character(text);
+        if (length == 0) {
+            display += '?';
+            text.remove_prefix(1);
+        } else {
+            display.append(text.substr(0, length));
+            text.remove_prefix(length);
+        }
+    }
     return display;
 }
 

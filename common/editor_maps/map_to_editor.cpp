@@ -18,14 +18,20 @@ void add_property(EditorProperties& properties, std::string name, std::string ty
     properties.push_back({std::move(name), std::move(type), std::move(value)});
 }
 
+// The companion of a text shown in its display form, when that is not the text.
+void add_companion(EditorProperties& properties, const std::string& name, const std::string& text,
+                   const std::string& display)
+{
+    if (display == text) return;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    add_property(properties, name + std::string(base64_suffix), "string",
+                 encode_base64({bytes, text.size()}));
+}
+
 void add_text(EditorProperties& properties, const std::string& name, const std::string& text)
 {
     std::string display = text_display(text);
-    if (display != text) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-        add_property(properties, name + std::string(base64_suffix), "string",
-                     encode_base64({bytes, text.size()}));
-    }
+    add_companion(properties, name, text, display);
     add_property(properties, name, "string", std::move(display));
 }
 
@@ -290,7 +296,8 @@ bool map_to_editor(const Map& map, const EditorOptions& options, const std::stri
         tiles_layer.width = layer.get_width();
         tiles_layer.height = layer.get_height();
         tiles_layer.zlib = !options.csv;
-        if (tiles_layer.name != layer.get_name()) add_text(tiles_layer.properties, "name", layer.get_name());
+        // The layer's own name shows the name, so that a name changed in the editor wins.
+        add_companion(tiles_layer.properties, "name", layer.get_name(), tiles_layer.name);
         add_bool(tiles_layer.properties, "flag_a", layer.get_flag_a());
         add_bool(tiles_layer.properties, "flag_b", layer.get_flag_b());
         add_bool(tiles_layer.properties, "flag_c", layer.get_flag_c());

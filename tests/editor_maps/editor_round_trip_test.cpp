@@ -286,3 +286,70 @@ TEST(EditorRoundTrip, SavesRefuseWhatTheFilesCannotHoldAndReportFailedWrites)
     files.set_write_faults({});
     EXPECT_TRUE(save_tsj(map.get_tileset(), "t.tsj", files, {}, &report)) << report.error;
 }
+
+// Printable UTF-8 goes to the editor as it is; every byte of anything else shows as '?', its bytes in the
+// companion, read back while the editor still shows that form: a layer renamed in the editor takes its new
+// name.
+TEST(EditorRoundTrip, PrintableUtf8TravelsAsItIsOtherTextsBesideTheirDisplayForm)
+{
+    TestFolder folder;
+    const std::string at = folder.path().string() + "/";
+    const std::string printable =
+        "St\xC3\xA4"
+        "dte \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 \xEF\xBB\xBF";
+    const struct
+    {
+        std::string text, display;
+    } texts[] = {
+        {printable, printable},
+        {"\x01tab\tdel\x7F", "?tab?del?"},
+        {"C1 \xC2\x85, nonchar \xEF\xBF\xBE \xEF\xB7\x90", "C1 ??, nonchar ??? ???"},
+        {"overlong \xC0\xAF, surrogate \xED\xA0\x80, beyond \xF4\x90\x80\x80, cut \xE2\x82",
+         "overlong ??, surrogate ???, beyond ????, cut ??"},
+    };
+    Map map(1, 1, 2);
+    map.get_tileset().append_tiles(1);
+    map.get_layer(0).set_name(printable);
+    map.get_layer(1).set_name("bad\x01name");
+    for (const auto& [text, display] : texts) {
+        auto entity = std::make_unique<KindThreeEntity>();
+        entity->set_text(text);
+        map.add_entity(std::move(entity));
+    }
+    const Map saved = as_saved(std::move(map), folder.path() / "first.rmp");
+    const std::vector<char> first = bytes_of(at + "first.rmp");
+    ASSERT_TRUE(save_tmx(saved, at + "ours.tmx", default_file_provider));
+    ASSERT_TRUE(save_tmj(saved, at + "ours.tmj", default_file_provider));
+    const std::vector<char> tmx_bytes = bytes_of(at + "ours.tmx");
+    const std::string tmx(tmx_bytes.begin(), tmx_bytes.end());
+    for (const auto& [text, display] : texts)
+        EXPECT_NE(tmx.find("value=\"" + display + "\""), std::string::npos) << display;
+    EXPECT_EQ(
+        tmx.find("<property name=\"name.base64\" value=\"" +
+                 encode_base64({reinterpret_cast<const std::uint8_t*>(printable.data()), printable.size()})),
+        std::string::npos);
+    std::vector<std::string> reads = {"ours.tmx", "ours.tmj"};
+    if (have_editor()) {
+        ASSERT_TRUE(run_editor("--export-map json " + at + "ours.tmx " + at + "theirs.tmj"));
+        ASSERT_TRUE(run_editor("--export-map " + at + "ours.tmj " + at + "theirs.tmx"));
+        reads.insert(reads.end(), {"theirs.tmx", "theirs.tmj"});
+    }
+    for (const std::string& name : reads) {
+        SCOPED_TRACE(name);
+        Map back;
+        EditorReport report;
+        const bool read = name.ends_with(".tmx")
+                              ? load_tmx(back, at + name, default_file_provider, {}, &report)
+                              : load_tmj(back, at + name, default_file_provider, {}, &report);
+        ASSERT_TRUE(read) << report.error;
+        ASSERT_TRUE(back.save(at + "second.rmp", default_file_provider));
+        EXPECT_EQ(bytes_of(at + "second.rmp"), first);
+    }
+    std::string renamed = tmx;
+    renamed.replace(renamed.find("name=\"bad?name\""), 15, "name=\"renamed\"");
+    add_text(default_file_provider, at + "renamed.tmx", renamed);
+    Map back;
+    ASSERT_TRUE(load_tmx(back, at + "renamed.tmx", default_file_provider));
+    EXPECT_EQ(back.get_layer(0).get_name(), printable);
+    EXPECT_EQ(back.get_layer(1).get_name(), "renamed");
+}
