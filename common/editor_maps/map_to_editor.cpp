@@ -205,6 +205,21 @@ bool map_to_editor(const Map& map, const EditorOptions& options, const std::stri
                    const std::string& tileset_source, const std::string& image_source, EditorMap& document,
                    RgbaImage& sheet, std::string& error)
 {
+    // What the readers refuse is refused before anything is converted.
+    if (map.get_num_layers() > 255) {
+        error = "the map has more than 255 layers, more than a map file holds";
+        return false;
+    }
+    CellBudget budget;
+    for (std::int32_t i = 0; i < map.get_num_layers(); ++i) {
+        const MapLayer& layer = map.get_layer(i);
+        const std::string what = "layer " + std::to_string(i);
+        if (layer.get_width() < 1 || layer.get_height() < 1) {
+            error = what + " has no cells: a map layer has 1 to 4096 a side";
+            return false;
+        }
+        if (!budget.claim(layer.get_width(), layer.get_height(), what, error)) return false;
+    }
     EditorMap result;
     EditorTileset tileset;
     if (!tileset_to_editor(map.get_tileset(), options, name, image_source, tileset, sheet, error))

@@ -274,6 +274,14 @@ TEST(EditorRoundTrip, SavesRefuseWhatTheFilesCannotHoldAndReportFailedWrites)
         EXPECT_NE(report.error.find("at least"), std::string::npos) << report.error;
         EXPECT_TRUE(files.names().empty());
     }
+    // A layer wider than the readers take, refused as they would refuse it.
+    Map wide = map;
+    wide.append_layer(MapLayer(4097, 1));
+    EXPECT_FALSE(save_tmj(wide, "m.tmj", files, {}, &report));
+    EXPECT_NE(report.error.find("layer " + std::to_string(wide.get_num_layers() - 1) + " is 4097 x 1 cells"),
+              std::string::npos)
+        << report.error;
+    EXPECT_TRUE(files.names().empty());
     for (const std::int64_t limit : {std::int64_t(0), std::int64_t(100)}) {
         SCOPED_TRACE(limit);
         files.set_write_faults({limit, false});
