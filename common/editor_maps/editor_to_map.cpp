@@ -34,6 +34,7 @@ std::string too_many_tiles(const Tileset& tileset, const std::string& what)
                 : " tiles of " + std::to_string(tileset.get_tile_width()) + " x " +
                       std::to_string(tileset.get_tile_height()) + " pixels (2^28 pixels in all)");
 }
+
 // The largest tile read: a side the .rts file holds, and at most editor_max_tile_pixels.
 constexpr std::int64_t max_tile_side = 65535;
 constexpr std::int64_t max_tile_pixels = editor_max_tile_pixels;
@@ -52,8 +53,8 @@ const EditorProperty* find_property(const EditorProperties& properties, std::str
     return nullptr;
 }
 
-// A text shown as shown: the bytes of the companion of name while shown is still their display form, else
-// shown itself.
+// The text that shown stands for: the bytes of the companion of name while shown is still their display
+// form, else shown itself.
 std::string read_shown_text(const EditorProperties& properties, const std::string& name, std::string shown)
 {
     if (const EditorProperty* bytes = find_property(properties, name + std::string(base64_suffix))) {
