@@ -77,6 +77,10 @@ TEST_F(EditorFilesTest, WhatAMapCannotHoldIsAWarningAndAFaultOneMessage)
  <tileset firstgid="1" source="folder.tsx"/>
 </map>)");
     fails({"info", "f.tmx"}, "folder.tsx", "cannot be opened");
+    std::filesystem::create_directory(path("folder.png"));
+    write_text("p.tsx", R"(<tileset name="t" tilewidth="2" tileheight="2" tilecount="1" columns="1">
+ <image source="folder.png"/></tileset>)");
+    fails({"info", "p.tsx"}, "p.tsx", "its picture folder.png is missing or not a picture that can be read");
     write_text("h.tmx",
                R"(<map orientation="hexagonal" width="1" height="1" tilewidth="2" tileheight="2"/>)");
     fails({"convert", "h.tmx", "h.rmp"}, "h.tmx", "only orthogonal maps");
