@@ -219,9 +219,13 @@ bool add_tiles(const EditorTileset& document, FileProvider& provider, const Edit
         rows = std::max<std::int64_t>(0, rows);
         std::int64_t count = columns * rows;
         if (document.tile_count > 0) count = std::min<std::int64_t>(count, document.tile_count);
-        // The true count of a sheet written by the library, which the editor rounds up to whole rows.
+        // The true count of a sheet written by the library, which the editor rounds up to whole rows: kept
+        // while the editor still counts those rows, so that tiles added to the sheet in the editor count.
         const std::int64_t kept = read_int(document.properties, "tile_count", -1);
-        if (kept >= 0 && kept <= count) count = kept;
+        const std::int64_t kept_columns = std::max(1, document.columns);
+        const std::int64_t kept_cells =
+            kept_columns * std::max<std::int64_t>(1, (kept + kept_columns - 1) / kept_columns);
+        if (kept >= 0 && kept <= count && document.tile_count == kept_cells) count = kept;
         if (count > room) return fail(report, too_many_tiles(tileset, "the tilesets hold"));
         tileset.append_tiles(std::int32_t(count));
         for (std::int64_t i = 0; i < count; ++i) {

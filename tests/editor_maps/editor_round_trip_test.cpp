@@ -193,6 +193,35 @@ TEST(EditorRoundTrip, TilesetsComeBackByteEqual)
     }
 }
 
+// The tile count travels beside the editor's, which counts whole rows of the sheet; once the editor counts
+// more (a sheet grown in the editor), its count wins.
+TEST(EditorRoundTrip, TheTileCountHoldsUntilTheEditorCountsMoreRows)
+{
+    MemoryFileProvider files;
+    EditorOptions options;
+    options.sheet_columns = 4;
+    for (const std::int32_t count : {0, 5}) {
+        SCOPED_TRACE(count);
+        Tileset tileset;
+        tileset.set_tile_size(2, 2, false);
+        tileset.append_tiles(count);
+        ASSERT_TRUE(save_tsx(tileset, "t.tsx", files, options));
+        Tileset back;
+        ASSERT_TRUE(load_tsx(back, "t.tsx", files));
+        EXPECT_EQ(back.get_num_tiles(), count);
+    }
+    // Five tiles on a sheet of 4 columns: the editor counts 8; grown by a row in the editor, 12.
+    const std::vector<std::uint8_t> written = *files.find("t.tsx");
+    std::string text(written.begin(), written.end());
+    text.replace(text.find("tilecount=\"8\""), 13, "tilecount=\"12\"");
+    text.replace(text.find("height=\"4\" />"), 13, "height=\"6\" />");
+    add_text(files, "t.tsx", text);
+    ASSERT_TRUE(RgbaImage(8, 6, Rgba{1, 2, 3, 255}).save("t.png", files));
+    Tileset grown;
+    ASSERT_TRUE(load_tsx(grown, "t.tsx", files));
+    EXPECT_EQ(grown.get_num_tiles(), 12);
+}
+
 namespace {
 
 // The data element of a chunked layer: the ids of one chunk at (x, y) in the form of data_element.
