@@ -21,6 +21,14 @@ class Tileset;
 // The deepest nesting of groups read; deeper files are refused rather than followed without bound.
 constexpr int editor_max_group_depth = 64;
 
+// The largest tile read and written, 2^24 pixels, so that a small file that claims huge tiles cannot make a
+// tile of its own (an empty cell's, a turned one's) take gigabytes; and the largest tile sheet written, as
+// large as a picture file holds. The tiles of a map read, turned and empty ones included, have at most
+// editor_max_sheet_pixels in all.
+constexpr std::int64_t editor_max_tile_pixels = std::int64_t(1) << 24;
+constexpr std::int64_t editor_max_sheet_side = 65535;
+constexpr std::int64_t editor_max_sheet_pixels = std::int64_t(1) << 28;
+
 // The cells the layers and chunks of one map file announce, counted before any of them is allocated: at most
 // 4096 a side and 2^26 in all (four layers of 4096 x 4096), so that a small file cannot claim gigabytes.
 class CellBudget
@@ -99,7 +107,8 @@ using TilesetDocumentReader = bool (*)(const std::string&, FileProvider&, Editor
 // the library reads (2 GiB).
 [[nodiscard]] bool read_text_file(const std::string& path, FileProvider& provider, std::string& text);
 
-// Paths as the editor writes them: '/' between parts, relative to the folder of the file that names them.
+// Paths as the editor writes them: '/' between parts, relative to the folder of the file that names them;
+// resolved with their "." and ".." parts taken out ("maps/" and "../art/a.png" give "art/a.png").
 [[nodiscard]] std::string folder_of(const std::string& path);
 [[nodiscard]] std::string resolve_path(const std::string& folder, const std::string& name);
 // The last part of path without its extension ("maps/town.tmx" gives "town").
@@ -126,8 +135,9 @@ using TilesetDocumentReader = bool (*)(const std::string&, FileProvider&, Editor
 [[nodiscard]] std::optional<double> parse_number(std::string_view text);
 [[nodiscard]] std::optional<std::int64_t> parse_integer(std::string_view text);
 
-// Texts travel as they are when every byte is printable ASCII; otherwise the property holds this display
-// form (each other byte as '?') and a companion property, the name with ".base64" added, holds the bytes.
+// Texts travel as they are when they are printable UTF-8; otherwise the property holds this display form
+// (each byte of a control character, a noncharacter or of what is not well-formed UTF-8 as '?') and a
+// companion property, the name with ".base64" added, holds the bytes.
 [[nodiscard]] std::string text_display(std::string_view text);
 inline constexpr std::string_view base64_suffix = ".base64";
 // Exact integer positions of an object travel in this companion property, as decimal numbers separated by

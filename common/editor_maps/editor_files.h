@@ -30,7 +30,8 @@ struct EditorOptions
     bool embed_tileset = false;
     // Milliseconds of the editor's animations per delay unit of a tile.
     std::int32_t delay_unit_ms = 1;
-    // Columns of the written tile sheet (at most this many; fewer when there are fewer tiles).
+    // Columns of the written tile sheet: fewer when there are fewer tiles, or when so many would make it
+    // wider than 65535 pixels; more when its rows would make it higher.
     std::int32_t sheet_columns = 16;
     // Layer data written as CSV (true) or base64 of zlib-compressed ids (false).
     bool csv = true;
@@ -46,10 +47,10 @@ struct EditorReport
 // Each function answers false, with the object unchanged and report->error set (when report is given),
 // when a file cannot be read or written or holds what the conversion refuses. Every file is opened through
 // provider; paths that a file names are resolved from the folder of that file. Writers refuse what the
-// editor's files or the library's cannot hold before they open any file (a tile side below 1, a sheet of
-// more than 2^31 - 1 pixels a side), encode every file before the first is written, and write the PNG sheet
-// first, the tileset second and the map last: a failed write leaves that file and the later ones as they
-// were.
+// editor's files or the library's cannot hold before they open any file (a tile side below 1, tiles of
+// more than 2^24 pixels, a sheet picture of more than 65535 pixels a side or 2^28 in all), encode every file
+// before the first is written, and write the PNG sheet first, the tileset second and the map last: a failed
+// write leaves that file and the later ones as they were.
 [[nodiscard]] bool save_tmx(const Map& map, const std::string& path, FileProvider& provider,
                             const EditorOptions& options = {}, EditorReport* report = nullptr);
 [[nodiscard]] bool load_tmx(Map& map, const std::string& path, FileProvider& provider,

@@ -13,12 +13,31 @@
 
 namespace {
 
-// The largest tileset and layer side the library's files hold.
+// The most tiles of a tileset the library's files hold.
 constexpr std::int64_t max_tiles = 65535;
-// The largest tile read: a side the .rts file holds, and at most 2^24 pixels, so that a small file that
-// claims huge tiles cannot make a tile of its own (an empty cell's, a turned one's) take gigabytes.
+
+// The most tiles of the tileset's size a map read may have: what a tileset file holds, and at most
+// editor_max_sheet_pixels in all, so that a small file naming one picture for thousands of tiles cannot
+// make them take gigabytes.
+std::int64_t tile_limit(const Tileset& tileset)
+{
+    const std::int64_t pixels = std::int64_t(tileset.get_tile_width()) * tileset.get_tile_height();
+    return std::min(max_tiles, editor_max_sheet_pixels / std::max<std::int64_t>(1, pixels));
+}
+
+std::string too_many_tiles(const Tileset& tileset, const std::string& what)
+{
+    const std::int64_t limit = tile_limit(tileset);
+    return what + " more than " + std::to_string(limit) +
+           (limit == max_tiles
+                ? " tiles, more than a tileset file holds"
+                : " tiles of " + std::to_string(tileset.get_tile_width()) + " x " +
+                      std::to_string(tileset.get_tile_height()) + " pixels (2^28 pixels in all)");
+}
+
+// The largest tile read: a side the .rts file holds, and at most editor_max_tile_pixels.
 constexpr std::int64_t max_tile_side = 65535;
-constexpr std::int64_t max_tile_pixels = std::int64_t(1) << 24;
+constexpr std::int64_t max_tile_pixels = editor_max_tile_pixels;
 
 bool tile_size_readable(std::int64_t width, std::int64_t height)
 {
@@ -34,19 +53,25 @@ const EditorProperty* find_property(const EditorProperties& properties, std::str
     return nullptr;
 }
 
-// A text property: the bytes of its companion while the property still shows them, else the property.
-std::string read_text(const EditorProperties& properties, const std::string& name, std::string fallback = {})
+// The text that shown stands for: the bytes of the companion of name while shown is still their display
+// form, else shown itself.
+std::string read_shown_text(const EditorProperties& properties, const std::string& name, std::string shown)
 {
-    const EditorProperty* plain = find_property(properties, name);
-    const EditorProperty* bytes = find_property(properties, name + std::string(base64_suffix));
-    if (bytes) {
+    if (const EditorProperty* bytes = find_property(properties, name + std::string(base64_suffix))) {
         std::vector<std::uint8_t> decoded;
         if (decode_base64(bytes->value, decoded)) {
             std::string text(decoded.begin(), decoded.end());
-            if (!plain || text_display(text) == plain->value) return text;
+            if (text_display(text) == shown) return text;
         }
     }
-    return plain ? plain->value : fallback;
+    return shown;
+}
+
+// A text property: the bytes of its companion while the property still shows them, else the property.
+std::string read_text(const EditorProperties& properties, const std::string& name)
+{
+    const EditorProperty* plain = find_property(properties, name);
+    return read_shown_text(properties, name, plain ? plain->value : std::string());
 }
 
 std::int64_t read_int(const EditorProperties& properties, std::string_view name, std::int64_t fallback)
@@ -180,7 +205,7 @@ bool add_tiles(const EditorTileset& document, FileProvider& provider, const Edit
                                 ": a map has tiles of one size");
     merged.first = tileset.get_num_tiles();
     merged.first_gid = document.first_gid;
-    const std::int64_t room = max_tiles - tileset.get_num_tiles();
+    const std::int64_t room = tile_limit(tileset) - tileset.get_num_tiles();
     if (!document.image.empty()) {
         const std::string path = resolve_path(document.folder, document.image);
         RgbaImage sheet;
@@ -194,11 +219,14 @@ bool add_tiles(const EditorTileset& document, FileProvider& provider, const Edit
         rows = std::max<std::int64_t>(0, rows);
         std::int64_t count = columns * rows;
         if (document.tile_count > 0) count = std::min<std::int64_t>(count, document.tile_count);
-        // The true count of a sheet written by the library, which the editor rounds up to whole rows.
+        // The true count of a sheet written by the library, which the editor rounds up to whole rows: kept
+        // while the editor still counts those rows, so that tiles added to the sheet in the editor count.
         const std::int64_t kept = read_int(document.properties, "tile_count", -1);
-        if (kept >= 0 && kept <= count) count = kept;
-        if (count > room)
-            return fail(report, "the tilesets hold more than 65535 tiles, more than a tileset file holds");
+        const std::int64_t kept_columns = std::max(1, document.columns);
+        const std::int64_t kept_cells =
+            kept_columns * std::max<std::int64_t>(1, (kept + kept_columns - 1) / kept_columns);
+        if (kept >= 0 && kept <= count && document.tile_count == kept_cells) count = kept;
+        if (count > room) return fail(report, too_many_tiles(tileset, "the tilesets hold"));
         tileset.append_tiles(std::int32_t(count));
         for (std::int64_t i = 0; i < count; ++i) {
             RgbaImage& image = tileset.get_tile(std::int32_t(merged.first + i)).get_image();
@@ -213,11 +241,14 @@ bool add_tiles(const EditorTileset& document, FileProvider& provider, const Edit
         merged.count = count;
     } else {
         merged.collection = true;
+        // Counted before any picture is read.
+        const auto pictures = std::count_if(document.tiles.begin(), document.tiles.end(),
+                                            [](const EditorTile& entry) { return !entry.image.empty(); });
+        if (pictures > room) return fail(report, too_many_tiles(tileset, "the tilesets hold"));
         for (const EditorTile& entry : document.tiles) {
             if (entry.image.empty()) continue;
-            if (tileset.get_num_tiles() >= max_tiles)
-                return fail(report,
-                            "the tilesets hold more than 65535 tiles, more than a tileset file holds");
+            if (tileset.get_num_tiles() >= tile_limit(tileset))
+                return fail(report, too_many_tiles(tileset, "the tilesets hold"));
             const std::string path = resolve_path(document.folder, entry.image);
             RgbaImage image;
             if (!image.load(path, provider))
@@ -286,7 +317,18 @@ bool add_tiles(const EditorTileset& document, FileProvider& provider, const Edit
             Tile& link = tileset.get_tile(at);
             link.set_animated(true);
             link.set_next_tile(next < 0 ? at : next);
-            link.set_delay(std::max(0, entry.animation[f].duration / options.delay_unit_ms));
+            // Whole delay units, a frame that lasts at all lasting at least one (a delay of 0 would stop
+            // the chain), and at most the 65535 a tileset file holds.
+            const std::int32_t duration = std::max(0, entry.animation[f].duration);
+            std::int32_t delay = duration / options.delay_unit_ms;
+            if (duration > 0) delay = std::max(delay, 1);
+            if (delay > 65535) {
+                warn(report, tileset_label(document) + ": a frame of tile " + std::to_string(entry.id) +
+                                 " lasts " + std::to_string(delay) +
+                                 " delay units, more than the 65535 a tileset file holds; it lasts 65535");
+                delay = 65535;
+            }
+            link.set_delay(delay);
             linked[std::size_t(at)] = true;
         }
     }
@@ -321,16 +363,32 @@ struct Conversion
     std::vector<MergedTileset> merged;
     std::unordered_map<std::uint64_t, std::int32_t> turned_tiles;  // (tile << 32 | flags) -> tile
     std::int32_t empty_tile = -1;
-    std::int64_t origin_x = 0, origin_y = 0;  // of an infinite map, in cells
+    std::int64_t origin_x = 0, origin_y = 0;         // of an infinite map, in cells
+    std::vector<const MergedTileset*> by_first_gid;  // merged in the order of their first ids, once read
 
     // The tile of a non-zero global id; -1 with the error set when it names none.
     std::int32_t tile_of(std::uint32_t gid)
     {
         const std::uint32_t flags = gid & (gid_flip_horizontal | gid_flip_vertical | gid_flip_diagonal);
         const std::uint32_t id = gid & ~gid_flags;
-        const MergedTileset* owner = nullptr;
-        for (const MergedTileset& m : merged)
-            if (m.first_gid <= id && (!owner || m.first_gid > owner->first_gid)) owner = &m;
+        // The tileset with the largest first id at most id (the first of those with that first id).
+        if (by_first_gid.size() != merged.size()) {
+            by_first_gid.clear();
+            for (const MergedTileset& m : merged)
+                by_first_gid.push_back(&m);
+            std::stable_sort(
+                by_first_gid.begin(), by_first_gid.end(),
+                [](const MergedTileset* a, const MergedTileset* b) { return a->first_gid < b->first_gid; });
+            by_first_gid.erase(std::unique(by_first_gid.begin(), by_first_gid.end(),
+                                           [](const MergedTileset* a, const MergedTileset* b) {
+                                               return a->first_gid == b->first_gid;
+                                           }),
+                               by_first_gid.end());
+        }
+        const auto after = std::upper_bound(
+            by_first_gid.begin(), by_first_gid.end(), id,
+            [](std::uint32_t value, const MergedTileset* m) { return value < m->first_gid; });
+        const MergedTileset* owner = after == by_first_gid.begin() ? nullptr : *(after - 1);
         std::int32_t tile = -1;
         if (owner) {
             const std::int64_t local = std::int64_t(id) - owner->first_gid;
@@ -352,8 +410,8 @@ struct Conversion
             fail(report, "a tile turned by a quarter cannot be a tile of its own: the tiles are not square");
             return -1;
         }
-        if (tileset.get_num_tiles() >= max_tiles) {
-            fail(report, "the turned tiles make more than 65535 tiles, more than a tileset file holds");
+        if (tileset.get_num_tiles() >= tile_limit(tileset)) {
+            fail(report, too_many_tiles(tileset, "the turned tiles make"));
             return -1;
         }
         const std::int32_t index = tileset.get_num_tiles();
@@ -365,9 +423,14 @@ struct Conversion
         return index;
     }
 
+    // The tile of empty cells; -1 with the error set when the tileset has no room for it.
     std::int32_t transparent_tile()
     {
         if (empty_tile < 0) {
+            if (tileset.get_num_tiles() >= tile_limit(tileset)) {
+                fail(report, too_many_tiles(tileset, "the empty cells' tile makes"));
+                return -1;
+            }
             empty_tile = tileset.get_num_tiles();
             tileset.append_tiles(1);
             RgbaImage& image = tileset.get_tile(empty_tile).get_image();
@@ -438,7 +501,7 @@ bool editor_to_map(const EditorMap& document, FileProvider& provider, const Edit
                                 std::to_string(document.tile_height) +
                                 " pixels: tiles have 1 to 65535 pixels a side and at most 2^24 in all");
     if (options.delay_unit_ms < 1) return fail(report, "the delay unit must be at least 1 ms");
-    Conversion c{document, provider, options, report, {}, {}, {}, -1, 0, 0};
+    Conversion c{document, provider, options, report, {}, {}, {}, -1, 0, 0, {}};
     c.tileset.set_tile_size(document.tile_width, document.tile_height, false);
     for (const EditorTileset& tileset : document.tilesets) {
         MergedTileset merged;
@@ -515,7 +578,7 @@ bool editor_to_map(const EditorMap& document, FileProvider& provider, const Edit
             return fail(report, "layer \"" + layer.name + "\" is " + std::to_string(width) + " x " +
                                     std::to_string(height) + " cells: a map layer has 1 to 4096 a side");
         MapLayer map_layer(width, height);
-        map_layer.set_name(read_text(layer.properties, "name", layer.name));
+        map_layer.set_name(read_shown_text(layer.properties, "name", layer.name));
         map_layer.set_flag_a(read_bool(layer.properties, "flag_a", true));
         map_layer.set_flag_b(read_bool(layer.properties, "flag_b", false));
         map_layer.set_flag_c(read_bool(layer.properties, "flag_c", false));
@@ -543,7 +606,7 @@ bool editor_to_map(const EditorMap& document, FileProvider& provider, const Edit
             if ((gid & ~gid_flags) == 0) {
                 const auto found = kept.find(at);
                 cell = found != kept.end() ? found->second : c.transparent_tile();
-                return true;
+                return found != kept.end() || cell >= 0;
             }
             cell = c.tile_of(gid);
             return cell >= 0;

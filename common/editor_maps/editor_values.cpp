@@ -30,10 +30,34 @@ std::string folder_of(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The parts are joined again with "." parts dropped and each ".." taking away the part before it, as the
+// editor resolves the names it writes ("../tiles/sheet.png"), so that a provider that knows its files by
+// name (a memory provider) finds them too; a ".." with no part before it stays.
 std::string resolve_path(const std::string& folder, const std::string& name)
 {
-    if (name.empty() || name[0] == '/') return name;
-    return folder + name;
+    if (name.empty()) return name;
+    const std::string joined = name[0] == '/' ? name : folder + name;
+    std::vector<std::string_view> parts;
+    std::string_view rest = joined;
+    const bool absolute = rest.starts_with('/');
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        if (part.empty() || part == ".") continue;
+        if (part == ".." && !parts.empty() && parts.back() != "..") {
+            parts.pop_back();
+            continue;
+        }
+        if (part == ".." && absolute) continue;
+        parts.push_back(part);
+    }
+    std::string path = absolute ? "/" : "";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) path += '/';
+        path += parts[i];
+    }
+    return path;
 }
 
 std::string stem_of(const std::string& path)
@@ -314,11 +338,48 @@ std::optional<std::int64_t> parse_integer(std::string_view text)
     return std::nullopt;
 }
 
+namespace {
+
+// The length of the printable UTF-8 character at the start of text: 1 to 4 bytes, or 0 for a control
+// character (C0, DEL, C1), a noncharacter, or bytes that are not well-formed UTF-8 (overlong forms and
+// surrogates included).
+std::size_t printable_character(std::string_view text)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return lead >= 0x20 && lead <= 0x7E ? 1 : 0;
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
+    if (length == 0 || text.size() < length) return 0;
+    std::uint32_t code = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        code = code << 6 | (byte(i) & 0x3F);
+    }
+    const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    if (code < 0xA0 || (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE) return 0;
+    return length;
+}
+
+}  // namespace
+
 std::string text_display(std::string_view text)
 {
-    std::string display(text);
-    for (char& c : display)
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+    std::string display;
+    display.reserve(text.size());
+    while (!text.empty()) {
+        const std::size_t length = printable_character(text);
+        if (length == 0) {
+            display += '?';
+            text.remove_prefix(1);
+        } else {
+            display.append(text.substr(0, length));
+            text.remove_prefix(length);
+        }
+    }
     return display;
 }
 

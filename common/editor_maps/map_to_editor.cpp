@@ -18,14 +18,20 @@ void add_property(EditorProperties& properties, std::string name, std::string ty
     properties.push_back({std::move(name), std::move(type), std::move(value)});
 }
 
+// The companion of a text shown in its display form, when that is not the text.
+void add_companion(EditorProperties& properties, const std::string& name, const std::string& text,
+                   const std::string& display)
+{
+    if (display == text) return;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    add_property(properties, name + std::string(base64_suffix), "string",
+                 encode_base64({bytes, text.size()}));
+}
+
 void add_text(EditorProperties& properties, const std::string& name, const std::string& text)
 {
     std::string display = text_display(text);
-    if (display != text) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-        add_property(properties, name + std::string(base64_suffix), "string",
-                     encode_base64({bytes, text.size()}));
-    }
+    add_companion(properties, name, text, display);
     add_property(properties, name, "string", std::move(display));
 }
 
@@ -132,12 +138,20 @@ bool tileset_to_editor(const Tileset& tileset, const EditorOptions& options, con
         error = "the sheet needs at least one column and the delay unit at least 1 ms";
         return false;
     }
-    const std::int64_t columns =
-        std::max<std::int64_t>(1, std::min<std::int64_t>(options.sheet_columns, count));
+    if (tw * th > editor_max_tile_pixels) {
+        error = "the tiles are " + std::to_string(tw) + " x " + std::to_string(th) +
+                " pixels, more than the editor's files are read with (2^24 in all)";
+        return false;
+    }
+    // The sheet is a picture, 65535 pixels a side at most: more columns than asked for when the rows would
+    // not fit, fewer when there are fewer tiles.
+    const std::int64_t most_columns = editor_max_sheet_side / tw, most_rows = editor_max_sheet_side / th;
+    std::int64_t columns = std::min<std::int64_t>(options.sheet_columns, most_columns);
+    columns = std::max(columns, (count + most_rows - 1) / most_rows);
+    columns = std::max<std::int64_t>(1, std::min(columns, count));
     const std::int64_t rows = std::max<std::int64_t>(1, (count + columns - 1) / columns);
-    constexpr std::int64_t side_limit = std::numeric_limits<std::int32_t>::max();
-    if (columns * tw > side_limit || rows * th > side_limit) {
-        error = "the tile sheet would be wider or higher than 2^31 - 1 pixels";
+    if (columns > most_columns || rows > most_rows || columns * tw * rows * th > editor_max_sheet_pixels) {
+        error = "the tiles do not fit one sheet picture (65535 pixels a side, 2^28 in all)";
         return false;
     }
     RgbaImage picture(std::int32_t(columns * tw), std::int32_t(rows * th), nullptr);
@@ -191,6 +205,21 @@ bool map_to_editor(const Map& map, const EditorOptions& options, const std::stri
                    const std::string& tileset_source, const std::string& image_source, EditorMap& document,
                    RgbaImage& sheet, std::string& error)
 {
+    // What the readers refuse is refused before anything is converted.
+    if (map.get_num_layers() > 255) {
+        error = "the map has more than 255 layers, more than a map file holds";
+        return false;
+    }
+    CellBudget budget;
+    for (std::int32_t i = 0; i < map.get_num_layers(); ++i) {
+        const MapLayer& layer = map.get_layer(i);
+        const std::string what = "layer " + std::to_string(i);
+        if (layer.get_width() < 1 || layer.get_height() < 1) {
+            error = what + " has no cells: a map layer has 1 to 4096 a side";
+            return false;
+        }
+        if (!budget.claim(layer.get_width(), layer.get_height(), what, error)) return false;
+    }
     EditorMap result;
     EditorTileset tileset;
     if (!tileset_to_editor(map.get_tileset(), options, name, image_source, tileset, sheet, error))
@@ -282,7 +311,8 @@ bool map_to_editor(const Map& map, const EditorOptions& options, const std::stri
         tiles_layer.width = layer.get_width();
         tiles_layer.height = layer.get_height();
         tiles_layer.zlib = !options.csv;
-        if (tiles_layer.name != layer.get_name()) add_text(tiles_layer.properties, "name", layer.get_name());
+        // The layer's own name shows the name, so that a name changed in the editor wins.
+        add_companion(tiles_layer.properties, "name", layer.get_name(), tiles_layer.name);
         add_bool(tiles_layer.properties, "flag_a", layer.get_flag_a());
         add_bool(tiles_layer.properties, "flag_b", layer.get_flag_b());
         add_bool(tiles_layer.properties, "flag_c", layer.get_flag_c());

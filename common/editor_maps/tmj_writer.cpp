@@ -88,10 +88,11 @@ ordered_json tileset_json(const EditorTileset& tileset)
     return node;
 }
 
-// Stands for a layer's ids in the document until it is text. No text of the document holds it: every text
-// the conversion writes is printable ASCII, and this one is not.
-const char* const data_placeholder = "\u00a0ids\u00a0";
-const std::string_view data_placeholder_text = "\"\\u00a0ids\\u00a0\"";
+// Stands for a layer's ids in the document until it is text. No text of the document holds it: the texts
+// the conversion writes hold no control character (their display forms, base64, numbers) and file names
+// no zero byte, and this one holds two.
+const std::string data_placeholder("\0ids\0", 5);
+const std::string_view data_placeholder_text = "\"\\u0000ids\\u0000\"";
 
 // Control characters and bytes above 0x7F are escaped, so that a strict parser reads every string.
 std::string text_of(const ordered_json& node)

@@ -46,6 +46,14 @@ TEST_F(EditorFilesTest, AMapGoesToTheEditorsFilesAndBackUnchanged)
     succeeds({"convert", "town.rmp", "tiles.tsj"});
     succeeds({"convert", "tiles.tsj", "tiles.rts"});
     fails({"convert", "town.rmp", "x.rmp", "--embed-tileset"}, "--embed-tileset", "has no use");
+    // The sheet and tileset beside OUT never replace a file the conversion reads: the picture cut into
+    // tiles, or the tileset and sheet of an editor's map.
+    const std::vector<std::uint8_t> picture = read("town.png");
+    fails({"convert", "town.png", "town.tsx"}, "town.tsx", "its sheet town.png would replace town.png");
+    fails({"convert", "town.tmx", "town.tmj", "--embed-tileset"}, "town.tmj",
+          "its sheet town.png would replace town.png");
+    fails({"convert", "town.tmx", "town.tsj"}, "town.tsj", "would replace town.png");
+    EXPECT_EQ(read("town.png"), picture);
     fails({"convert", "town.rmp", "x.tmx", "--delay-unit", "0"}, "--delay-unit", "at least 1");
 }
 
@@ -69,6 +77,10 @@ TEST_F(EditorFilesTest, WhatAMapCannotHoldIsAWarningAndAFaultOneMessage)
  <tileset firstgid="1" source="folder.tsx"/>
 </map>)");
     fails({"info", "f.tmx"}, "folder.tsx", "cannot be opened");
+    std::filesystem::create_directory(path("folder.png"));
+    write_text("p.tsx", R"(<tileset name="t" tilewidth="2" tileheight="2" tilecount="1" columns="1">
+ <image source="folder.png"/></tileset>)");
+    fails({"info", "p.tsx"}, "p.tsx", "its picture folder.png is missing or not a picture that can be read");
     write_text("h.tmx",
                R"(<map orientation="hexagonal" width="1" height="1" tilewidth="2" tileheight="2"/>)");
     fails({"convert", "h.tmx", "h.rmp"}, "h.tmx", "only orthogonal maps");

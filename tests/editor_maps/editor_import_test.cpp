@@ -46,13 +46,14 @@ TEST(EditorImport, TilesetsMergeTurnedTilesAndEmptyCellsBecomeTilesOfTheirOwn)
     MemoryFileProvider files;
     add_sheet(files, "art/sheet.png");
     add_tile_picture(files, "art/single.png", 7);
-    // An external tileset in another folder, its picture named from its own folder.
+    // An external tileset in another folder, its picture named from its own folder; the map names both
+    // from its own folder, as the editor does ("../").
     add_text(files, "art/more.tsx", collection_tileset);
     const std::uint32_t h = gid_flip_horizontal, v = gid_flip_vertical, d = gid_flip_diagonal;
     const std::vector<std::uint32_t> lower = {1, 2 | h, 3 | v, 4 | d, 8, 0};
     const std::vector<std::uint32_t> upper = {2 | h, 8 | h | v | d, 0, 0, 0, 1};
     std::string tmx = map_text(
-        " <tileset firstgid=\"5\" source=\"art/more.tsx\"/>\n <layer id=\"1\" name=\"lower\" width=\"3\" "
+        " <tileset firstgid=\"5\" source=\"../art/more.tsx\"/>\n <layer id=\"1\" name=\"lower\" width=\"3\" "
         "height=\"2\">" +
         data_element(lower, "zlib") + "</layer>\n <group id=\"5\" name=\"g\"><group id=\"6\" name=\"h\">" +
         "<layer id=\"2\" name=\"upper\" width=\"3\" height=\"2\">" + data_element(upper, "csv") +
@@ -61,11 +62,11 @@ TEST(EditorImport, TilesetsMergeTurnedTilesAndEmptyCellsBecomeTilesOfTheirOwn)
         "<object id=\"2\" name=\"round\" x=\"1\" y=\"1\" width=\"2\" height=\"2\"><ellipse/></object>"
         "<object id=\"3\" type=\"segment\" x=\"0\" y=\"0\"><polyline points=\"0,0 4,0 4,4\"/></object>"
         "</objectgroup></group>");
-    tmx.replace(tmx.find("source=\"sheet.png\""), 18, "source=\"art/sheet.png\"");
-    add_text(files, "m.tmx", tmx);
+    tmx.replace(tmx.find("source=\"sheet.png\""), 18, "source=\"./../art/sheet.png\"");
+    add_text(files, "maps/m.tmx", tmx);
     Map map;
     EditorReport report;
-    ASSERT_TRUE(load_tmx(map, "m.tmx", files, {}, &report)) << report.error;
+    ASSERT_TRUE(load_tmx(map, "maps/m.tmx", files, {}, &report)) << report.error;
     const Tileset& tiles = map.get_tileset();
     // 4 sheet tiles, the collection's tile, then in the order met: 1|h, 2|v, 3|d, the empty tile, 4|hvd.
     ASSERT_EQ(tiles.get_num_tiles(), 10);
@@ -91,6 +92,28 @@ TEST(EditorImport, TilesetsMergeTurnedTilesAndEmptyCellsBecomeTilesOfTheirOwn)
     EXPECT_EQ(map.get_layer(1).get_segments().get_segment(1), (Segment{4, 0, 4, 4}));
     ASSERT_EQ(report.warnings.size(), 1u);
     EXPECT_NE(report.warnings[0].find("\"round\""), std::string::npos) << report.warnings[0];
+}
+
+TEST(EditorImport, AnIdBelongsToTheTilesetWithTheLargestFirstIdAtMostIt)
+{
+    // The collection (first id 5) listed before the sheet (first id 1): merged in the order listed.
+    MemoryFileProvider files;
+    add_sheet(files, "sheet.png");
+    add_tile_picture(files, "single.png", 7);
+    add_text(files, "more.tsx", collection_tileset);
+    std::string tmx = map_text(
+        "<layer id=\"1\" name=\"l\" width=\"3\" height=\"1\">" + data_element({1, 8, 4}, "csv") + "</layer>",
+        "width=\"3\" height=\"1\"");
+    tmx.insert(tmx.find("<tileset"), "<tileset firstgid=\"5\" source=\"more.tsx\"/>");
+    add_text(files, "m.tmx", tmx);
+    Map map;
+    EditorReport report;
+    ASSERT_TRUE(load_tmx(map, "m.tmx", files, {}, &report)) << report.error;
+    ASSERT_EQ(map.get_tileset().get_num_tiles(), 5);
+    EXPECT_TRUE(same_pixels(map.get_tileset().get_tile(0).get_image(), 7, 0));
+    EXPECT_EQ(
+        std::vector<std::int32_t>(map.get_layer(0).get_tiles().begin(), map.get_layer(0).get_tiles().end()),
+        (std::vector<std::int32_t>{1, 0, 4}));
 }
 
 TEST(EditorImport, AnInfiniteMapIsCutToTheCellsThatHoldTiles)
@@ -217,6 +240,18 @@ TEST(EditorImport, HostileFilesOfBothFormsFailWithinBoundedMemory)
         return R"({"type":"map","orientation":"orthogonal","width":3,"height":2,"tilewidth":2,"tileheight":2,)" +
                extra + R"("tilesets":[)" + tileset + R"(],"layers":[)" + layers + "]}";
     };
+    // A collection whose tiles of 2^20 pixels would take more than 2^28 in all (refused before any picture
+    // is read, the one named is missing), and 65535 tiles with an empty cell that needs one more.
+    std::string collection = R"(<map orientation="orthogonal" width="1" height="1" tilewidth="1024" )"
+                             R"(tileheight="1024"><tileset firstgid="1" tilewidth="1024" tileheight="1024">)";
+    for (int i = 0; i < 257; ++i)
+        collection += "<tile id=\"" + std::to_string(i) + "\"><image source=\"gone.png\"/></tile>";
+    collection += "</tileset></map>";
+    const std::string full =
+        R"(<map orientation="orthogonal" width="1" height="1" tilewidth="1" tileheight="1">)"
+        R"(<tileset firstgid="1" tilewidth="1" tileheight="1" tilecount="65535" columns="256">)"
+        R"(<image source="wide.png"/></tileset><layer name="l" width="1" height="1">)"
+        R"(<data encoding="csv">0</data></layer></map>)";
     std::string deep = R"({"type":"tilelayer","name":"x","width":1,"height":1,"data":[1]})";
     for (int i = 0; i < 80; ++i)
         deep = R"({"type":"group","name":"g","layers":[)" + deep + "]}";
@@ -231,6 +266,8 @@ TEST(EditorImport, HostileFilesOfBothFormsFailWithinBoundedMemory)
          "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"60000\" tileheight=\"60000\">"
          "<layer name=\"l\" width=\"1\" height=\"1\"><data encoding=\"csv\">0</data></layer></map>",
          "at most 2^24 in all"},
+        {"m.tmx", collection, "more than 256 tiles of 1024 x 1024 pixels (2^28 pixels in all)"},
+        {"m.tmx", full, "the empty cells' tile makes more than 65535 tiles"},
         {"m.tmj", tmj(R"({"type":"tilelayer","name":"l","width":100000,"height":100000,"data":[1]})"),
          "at most 4096 a side"},
         {"m.tmj", tmj(R"({"type":"tilelayer","name":"l","width":3,"height":2,"data":[1,2]})"),
@@ -249,6 +286,7 @@ TEST(EditorImport, HostileFilesOfBothFormsFailWithinBoundedMemory)
         SCOPED_TRACE(message);
         MemoryFileProvider files;
         add_sheet(files, "sheet.png");
+        ASSERT_TRUE(RgbaImage(256, 256, Rgba{}).save("wide.png", files));
         add_text(files, name, text);
         Map map;
         map.set_first_text("unchanged");
@@ -272,14 +310,15 @@ TEST(EditorImport, EditorAnimationsBecomeChainsTheFirstAnimationLinkingATile)
     MemoryFileProvider files;
     add_sheet(files, "sheet.png");
     // Tile 0 plays 0, 1; tile 2 plays 2, 1 (tile 1 is linked by tile 0's animation already); tile 3 starts
-    // with another tile's frame and stands for it.
+    // with another tile's frame and stands for it. In units of 10 ms, tile 2's 3 ms last one unit, not 0
+    // (which would stop the chain), and tile 3's 1000 s the most a tileset file holds, with a warning.
     add_text(
         files, "t.tsx",
         R"(<tileset name="t" tilewidth="2" tileheight="2" spacing="1" margin="1" tilecount="4" columns="2">
  <image source="sheet.png" width="7" height="7"/>
  <tile id="0"><animation><frame tileid="0" duration="10"/><frame tileid="1" duration="20"/></animation></tile>
- <tile id="2"><animation><frame tileid="2" duration="30"/><frame tileid="1" duration="99"/></animation></tile>
- <tile id="3"><animation><frame tileid="0" duration="40"/><frame tileid="1" duration="50"/></animation></tile>
+ <tile id="2"><animation><frame tileid="2" duration="3"/><frame tileid="1" duration="99"/></animation></tile>
+ <tile id="3"><animation><frame tileid="0" duration="1000000"/><frame tileid="1" duration="50"/></animation></tile>
 </tileset>)");
     EditorOptions options;
     options.delay_unit_ms = 10;
@@ -289,11 +328,14 @@ TEST(EditorImport, EditorAnimationsBecomeChainsTheFirstAnimationLinkingATile)
     const struct
     {
         std::int32_t next, delay;
-    } expected[] = {{1, 1}, {0, 2}, {1, 3}, {1, 4}};
+    } expected[] = {{1, 1}, {0, 2}, {1, 1}, {1, 65535}};
     for (std::int32_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(tileset.get_tile(i).is_animated());
         EXPECT_EQ(tileset.get_tile(i).get_next_tile(), expected[i].next);
         EXPECT_EQ(tileset.get_tile(i).get_delay(), expected[i].delay);
     }
+    ASSERT_EQ(report.warnings.size(), 1u);
+    EXPECT_NE(report.warnings[0].find("tile 3 lasts 100000 delay units"), std::string::npos)
+        << report.warnings[0];
 }

@@ -97,13 +97,18 @@ TEST(EditorRoundTrip, SurvivesTheEditorSavingTheFilesAgain)
         const std::vector<char> first = bytes_of(folder.path() / "first.rmp");
         const std::string ours_tmx = (folder.path() / "ours.tmx").string();
         const std::string ours_tmj = (folder.path() / "ours.tmj").string();
-        ASSERT_TRUE(save_tmx(map, ours_tmx, default_file_provider));
-        ASSERT_TRUE(save_tmj(map, ours_tmj, default_file_provider));
+        // Our tileset embedded or beside the map, and taken into the map by the editor; CSV or zlib.
+        EditorOptions options;
+        options.embed_tileset = seed % 3 == 0;
+        options.csv = seed % 2 == 0;
+        const std::string embed = seed % 3 == 1 ? "--embed-tilesets " : "";
+        ASSERT_TRUE(save_tmx(map, ours_tmx, default_file_provider, options));
+        ASSERT_TRUE(save_tmj(map, ours_tmj, default_file_provider, options));
         // The editor reads ours and writes its own in the other form; both read back as the map.
         const std::string theirs_tmj = (folder.path() / "theirs.tmj").string();
         const std::string theirs_tmx = (folder.path() / "theirs.tmx").string();
-        ASSERT_TRUE(run_editor("--export-map json " + ours_tmx + " " + theirs_tmj));
-        ASSERT_TRUE(run_editor("--export-map " + ours_tmj + " " + theirs_tmx));
+        ASSERT_TRUE(run_editor(embed + "--export-map json " + ours_tmx + " " + theirs_tmj));
+        ASSERT_TRUE(run_editor(embed + "--export-map " + ours_tmj + " " + theirs_tmx));
         for (const auto& [path, load] : {std::pair<std::string, Loader>{theirs_tmj, load_tmj},
                                          std::pair<std::string, Loader>{theirs_tmx, load_tmx}}) {
             SCOPED_TRACE(path);
@@ -114,6 +119,107 @@ TEST(EditorRoundTrip, SurvivesTheEditorSavingTheFilesAgain)
             ASSERT_EQ(bytes_of(folder.path() / "second.rmp"), first);
         }
     }
+}
+
+namespace {
+
+using TilesetSaver = bool (*)(const Tileset&, const std::string&, FileProvider&, const EditorOptions&,
+                              EditorReport*);
+using TilesetLoader = bool (*)(Tileset&, const std::string&, FileProvider&, const EditorOptions&,
+                               EditorReport*);
+
+// A tileset of count tiles of width x height whose last tile carries every field at its 16-bit limit.
+Tileset limits_tileset(std::int32_t count, std::int32_t width, std::int32_t height)
+{
+    Tileset tileset;
+    tileset.set_tile_size(width, height, false);
+    tileset.append_tiles(count);
+    for (std::int32_t t = 0; t < count; ++t)
+        tileset.get_tile(t).get_image().pixels()[0] = Rgba{std::uint8_t(t), std::uint8_t(t >> 8), 7, 200};
+    Tile& last = tileset.get_tile(count - 1);
+    last.set_animated(true);
+    last.set_next_tile(65535);
+    last.set_delay(65535);
+    last.set_name(std::string("\r\x01\xff name"));
+    last.get_segments().add_segment(65535, 0, 0, 65535);
+    return tileset;
+}
+
+}  // namespace
+
+// .rts to .tsx or .tsj and back gives the same bytes: generated tilesets, 65535 tiles (more rows than a
+// sheet of 16 columns holds) and tiles 65535 pixels wide; also after the editor has saved the tileset again.
+TEST(EditorRoundTrip, TilesetsComeBackByteEqual)
+{
+    TestFolder folder;
+    std::vector<Tileset> tilesets;
+    for (std::uint32_t seed = 1; seed <= 8; ++seed)
+        tilesets.push_back(MapGenerator(seed).map().get_tileset());
+    tilesets.push_back(limits_tileset(65535, 1, 16));
+    tilesets.push_back(limits_tileset(3, 65535, 1));
+    const std::string at = folder.path().string() + "/";
+    const struct
+    {
+        const char* ours;
+        const char* theirs;
+        const char* export_to;
+        TilesetSaver save;
+        TilesetLoader load_ours, load_theirs;
+    } forms[] = {{"ours.tsx", "theirs.tsj", "json ", save_tsx, load_tsx, load_tsj},
+                 {"ours.tsj", "theirs.tsx", "", save_tsj, load_tsj, load_tsx}};
+    for (std::size_t i = 0; i < tilesets.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "tileset " << i);
+        ASSERT_TRUE(tilesets[i].save(at + "first.rts", default_file_provider));
+        const std::vector<char> first = bytes_of(at + "first.rts");
+        for (const auto& form : forms) {
+            SCOPED_TRACE(form.ours);
+            EditorReport report;
+            ASSERT_TRUE(form.save(tilesets[i], at + form.ours, default_file_provider, {}, &report))
+                << report.error;
+            std::vector<std::pair<std::string, TilesetLoader>> reads = {{form.ours, form.load_ours}};
+            if (have_editor()) {
+                ASSERT_TRUE(run_editor(std::string("--export-tileset ") + form.export_to + at + form.ours +
+                                       " " + at + form.theirs));
+                reads.push_back({form.theirs, form.load_theirs});
+            }
+            for (const auto& [name, load] : reads) {
+                SCOPED_TRACE(name);
+                Tileset back;
+                ASSERT_TRUE(load(back, at + name, default_file_provider, {}, &report)) << report.error;
+                ASSERT_TRUE(back.save(at + "second.rts", default_file_provider));
+                ASSERT_EQ(bytes_of(at + "second.rts"), first);
+            }
+        }
+    }
+}
+
+// The tile count travels beside the editor's, which counts whole rows of the sheet; once the editor counts
+// more (a sheet grown in the editor), its count wins.
+TEST(EditorRoundTrip, TheTileCountHoldsUntilTheEditorCountsMoreRows)
+{
+    MemoryFileProvider files;
+    EditorOptions options;
+    options.sheet_columns = 4;
+    for (const std::int32_t count : {0, 5}) {
+        SCOPED_TRACE(count);
+        Tileset tileset;
+        tileset.set_tile_size(2, 2, false);
+        tileset.append_tiles(count);
+        ASSERT_TRUE(save_tsx(tileset, "t.tsx", files, options));
+        Tileset back;
+        ASSERT_TRUE(load_tsx(back, "t.tsx", files));
+        EXPECT_EQ(back.get_num_tiles(), count);
+    }
+    // Five tiles on a sheet of 4 columns: the editor counts 8; grown by a row in the editor, 12.
+    const std::vector<std::uint8_t> written = *files.find("t.tsx");
+    std::string text(written.begin(), written.end());
+    text.replace(text.find("tilecount=\"8\""), 13, "tilecount=\"12\"");
+    text.replace(text.find("height=\"4\" />"), 13, "height=\"6\" />");
+    add_text(files, "t.tsx", text);
+    ASSERT_TRUE(RgbaImage(8, 6, Rgba{1, 2, 3, 255}).save("t.png", files));
+    Tileset grown;
+    ASSERT_TRUE(load_tsx(grown, "t.tsx", files));
+    EXPECT_EQ(grown.get_num_tiles(), 12);
 }
 
 namespace {
@@ -197,6 +303,14 @@ TEST(EditorRoundTrip, SavesRefuseWhatTheFilesCannotHoldAndReportFailedWrites)
         EXPECT_NE(report.error.find("at least"), std::string::npos) << report.error;
         EXPECT_TRUE(files.names().empty());
     }
+    // A layer wider than the readers take, refused as they would refuse it.
+    Map wide = map;
+    wide.append_layer(MapLayer(4097, 1));
+    EXPECT_FALSE(save_tmj(wide, "m.tmj", files, {}, &report));
+    EXPECT_NE(report.error.find("layer " + std::to_string(wide.get_num_layers() - 1) + " is 4097 x 1 cells"),
+              std::string::npos)
+        << report.error;
+    EXPECT_TRUE(files.names().empty());
     for (const std::int64_t limit : {std::int64_t(0), std::int64_t(100)}) {
         SCOPED_TRACE(limit);
         files.set_write_faults({limit, false});
@@ -208,4 +322,71 @@ TEST(EditorRoundTrip, SavesRefuseWhatTheFilesCannotHoldAndReportFailedWrites)
     EXPECT_FALSE(save_tsj(map.get_tileset(), "t.tsj", files, {}, &report));
     files.set_write_faults({});
     EXPECT_TRUE(save_tsj(map.get_tileset(), "t.tsj", files, {}, &report)) << report.error;
+}
+
+// Printable UTF-8 goes to the editor as it is; every byte of anything else shows as '?', its bytes in the
+// companion, read back while the editor still shows that form: a layer renamed in the editor takes its new
+// name.
+TEST(EditorRoundTrip, PrintableUtf8TravelsAsItIsOtherTextsBesideTheirDisplayForm)
+{
+    TestFolder folder;
+    const std::string at = folder.path().string() + "/";
+    const std::string printable =
+        "St\xC3\xA4"
+        "dte \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 \xEF\xBB\xBF";
+    const struct
+    {
+        std::string text, display;
+    } texts[] = {
+        {printable, printable},
+        {"\x01tab\tdel\x7F", "?tab?del?"},
+        {"C1 \xC2\x85, nonchar \xEF\xBF\xBE \xEF\xB7\x90", "C1 ??, nonchar ??? ???"},
+        {"overlong \xC0\xAF, surrogate \xED\xA0\x80, beyond \xF4\x90\x80\x80, cut \xE2\x82",
+         "overlong ??, surrogate ???, beyond ????, cut ??"},
+    };
+    Map map(1, 1, 2);
+    map.get_tileset().append_tiles(1);
+    map.get_layer(0).set_name(printable);
+    map.get_layer(1).set_name("bad\x01name");
+    for (const auto& [text, display] : texts) {
+        auto entity = std::make_unique<KindThreeEntity>();
+        entity->set_text(text);
+        map.add_entity(std::move(entity));
+    }
+    const Map saved = as_saved(std::move(map), folder.path() / "first.rmp");
+    const std::vector<char> first = bytes_of(at + "first.rmp");
+    ASSERT_TRUE(save_tmx(saved, at + "ours.tmx", default_file_provider));
+    ASSERT_TRUE(save_tmj(saved, at + "ours.tmj", default_file_provider));
+    const std::vector<char> tmx_bytes = bytes_of(at + "ours.tmx");
+    const std::string tmx(tmx_bytes.begin(), tmx_bytes.end());
+    for (const auto& [text, display] : texts)
+        EXPECT_NE(tmx.find("value=\"" + display + "\""), std::string::npos) << display;
+    EXPECT_EQ(
+        tmx.find("<property name=\"name.base64\" value=\"" +
+                 encode_base64({reinterpret_cast<const std::uint8_t*>(printable.data()), printable.size()})),
+        std::string::npos);
+    std::vector<std::string> reads = {"ours.tmx", "ours.tmj"};
+    if (have_editor()) {
+        ASSERT_TRUE(run_editor("--export-map json " + at + "ours.tmx " + at + "theirs.tmj"));
+        ASSERT_TRUE(run_editor("--export-map " + at + "ours.tmj " + at + "theirs.tmx"));
+        reads.insert(reads.end(), {"theirs.tmx", "theirs.tmj"});
+    }
+    for (const std::string& name : reads) {
+        SCOPED_TRACE(name);
+        Map back;
+        EditorReport report;
+        const bool read = name.ends_with(".tmx")
+                              ? load_tmx(back, at + name, default_file_provider, {}, &report)
+                              : load_tmj(back, at + name, default_file_provider, {}, &report);
+        ASSERT_TRUE(read) << report.error;
+        ASSERT_TRUE(back.save(at + "second.rmp", default_file_provider));
+        EXPECT_EQ(bytes_of(at + "second.rmp"), first);
+    }
+    std::string renamed = tmx;
+    renamed.replace(renamed.find("name=\"bad?name\""), 15, "name=\"renamed\"");
+    add_text(default_file_provider, at + "renamed.tmx", renamed);
+    Map back;
+    ASSERT_TRUE(load_tmx(back, at + "renamed.tmx", default_file_provider));
+    EXPECT_EQ(back.get_layer(0).get_name(), printable);
+    EXPECT_EQ(back.get_layer(1).get_name(), "renamed");
 }

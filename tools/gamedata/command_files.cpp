@@ -90,6 +90,9 @@ std::unique_ptr<FileStream> CommandFiles::open(const std::string& path, std::uin
 {
     standard_output_ = path == "-" && (mode & OpenMode::Write);
     if (standard_output_) return open_standard_output();
+    if ((mode & OpenMode::Read) &&
+        std::find(read_paths_.begin(), read_paths_.end(), path) == read_paths_.end())
+        read_paths_.push_back(path);
     if (path != path_ || mode != OpenMode::Read || !stream_) return default_file_provider.open(path, mode);
     stream_->seek(0);
     return std::make_unique<LentStream>(*stream_);

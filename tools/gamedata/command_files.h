@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "file_format.h"
 #include "files/file_provider.h"
@@ -28,6 +29,8 @@ public:
     // stream of unknown size holds more than max_piped_bytes.
     [[nodiscard]] bool open_input(const std::string& path);
     [[nodiscard]] FileFormat format() const { return format_; }
+    // Every path opened for reading so far (the input, its companions, the files it names), each once.
+    [[nodiscard]] const std::vector<std::string>& read_paths() const { return read_paths_; }
 
     [[nodiscard]] std::unique_ptr<FileStream> open(const std::string& path, std::uint32_t mode) override;
     // The failure of standard output when it was opened last, else the default provider's.
@@ -42,4 +45,5 @@ private:
     std::string path_;
     std::unique_ptr<FileStream> stream_;
     FileFormat format_ = FileFormat::Other;
+    std::vector<std::string> read_paths_;
 };

@@ -1,7 +1,9 @@
 // Maps and tilesets in the editor's files (.tmx, .tmj, .tsx, .tsj), read and written through the library.
 
 #include <cstdio>
+#include <filesystem>
 
+#include "command_files.h"
 #include "editor_maps/editor_files.h"
 #include "editor_model.h"
 #include "files/ascii_case.h"
@@ -19,6 +21,22 @@ bool finish(const std::string& path, bool ok, const EditorReport& report)
     if (ok) return true;
     std::fprintf(stderr, "gamedata: %s\n", report.error.c_str());
     return false;
+}
+
+// False, with a message, when the file beside path with the extension would replace a file the command
+// has read: an editor's map read keeps its tileset and sheet, which a sheet of another layout must not
+// replace.
+bool spares_what_was_read(const std::string& path, const std::string& extension, const CommandFiles& files)
+{
+    const std::string beside = std::filesystem::path(path).replace_extension(extension).string();
+    for (const std::string& read : files.read_paths()) {
+        std::error_code error;
+        if (beside == read || std::filesystem::equivalent(beside, read, error))
+            return fail(path, "its " + std::string(extension == ".png" ? "sheet " : "tileset ") + beside +
+                                  " would replace " + read + ", which this conversion reads: give " + path +
+                                  " another name");
+    }
+    return true;
 }
 
 }  // namespace
@@ -52,18 +70,23 @@ bool read_editor_tileset(const std::string& path, FileProvider& files, FileForma
     return finish(path, ok, report);
 }
 
-bool write_editor_map(const Map& map, const std::string& path, FileProvider& files, const EditorOptions& options)
+bool write_editor_map(const Map& map, const std::string& path, CommandFiles& files,
+                      const EditorOptions& options)
 {
     EditorReport report;
     const bool json = ends_with_ignoring_case(path, ".tmj");
+    if (!spares_what_was_read(path, ".png", files) ||
+        (!options.embed_tileset && !spares_what_was_read(path, json ? ".tsj" : ".tsx", files)))
+        return false;
     const bool ok = json ? save_tmj(map, path, files, options, &report)
                          : save_tmx(map, path, files, options, &report);
     return finish(path, ok, report);
 }
 
-bool write_editor_tileset(const Tileset& tileset, const std::string& path, FileProvider& files,
+bool write_editor_tileset(const Tileset& tileset, const std::string& path, CommandFiles& files,
                           const EditorOptions& options)
 {
+    if (!spares_what_was_read(path, ".png", files)) return false;
     EditorReport report;
     const bool json = ends_with_ignoring_case(path, ".tsj");
     const bool ok = json ? save_tsj(tileset, path, files, options, &report)

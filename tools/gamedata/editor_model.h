@@ -10,6 +10,7 @@
 #include "editor_maps/editor_files.h"
 #include "file_format.h"
 
+class CommandFiles;
 class FileProvider;
 class Map;
 class Tileset;
@@ -23,8 +24,9 @@ class Tileset;
                                    const EditorOptions& options, Map& map);
 [[nodiscard]] bool read_editor_tileset(const std::string& path, FileProvider& files, FileFormat format,
                                        const EditorOptions& options, Tileset& tileset);
-// The map or tileset in the form its name gives, with the tileset and the tile sheet beside it.
-[[nodiscard]] bool write_editor_map(const Map& map, const std::string& path, FileProvider& files,
+// The map or tileset in the form its name gives, with the tileset and the tile sheet beside it; refused
+// before anything is written when a file beside it would replace one the command has read.
+[[nodiscard]] bool write_editor_map(const Map& map, const std::string& path, CommandFiles& files,
                                     const EditorOptions& options);
-[[nodiscard]] bool write_editor_tileset(const Tileset& tileset, const std::string& path, FileProvider& files,
+[[nodiscard]] bool write_editor_tileset(const Tileset& tileset, const std::string& path, CommandFiles& files,
                                         const EditorOptions& options);
