@@ -24,13 +24,16 @@ struct EditorPoint
     double y = 0;
 };
 
-// The shape of an object: a rectangle (the default), a point, a polyline, or one that the conversion
-// does not use (ellipse, polygon, text, tile object).
+// The shape of an object: a rectangle (the default), a point, a polyline, a polygon, an ellipse, or one
+// that the conversion does not use (text, tile object). The writers write rectangles, points and
+// polylines, all that a map or tileset becomes.
 enum class EditorShape
 {
     Rectangle,
     Point,
     Polyline,
+    Polygon,
+    Ellipse,
     Other,
 };
 
@@ -43,8 +46,9 @@ struct EditorObject
     double y = 0;
     double width = 0;
     double height = 0;
+    double rotation = 0;  // degrees, clockwise about (x, y)
     EditorShape shape = EditorShape::Rectangle;
-    std::vector<EditorPoint> points;  // of a polyline, relative to (x, y)
+    std::vector<EditorPoint> points;  // of a polyline or polygon, relative to (x, y)
     bool visible = true;
     EditorProperties properties;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numbers>
 #include <unordered_map>
 
 #include "editor_maps/editor_conversion.h"
@@ -142,28 +143,79 @@ bool read_exact(const EditorObject& object, std::initializer_list<std::pair<doub
     return true;
 }
 
-// The segments of a polyline object, one between each two neighbouring points.
-void add_polyline(const EditorObject& object, double offset_x, double offset_y, SegmentSet& segments)
+// A point of an object's outline, relative to its position, turned by its rotation (degrees clockwise
+// about the position; quarter turns exactly).
+EditorPoint rotated(EditorPoint point, double rotation)
 {
-    if (object.points.size() == 2) {
+    if (rotation == 0) return point;
+    const double turn = std::fmod(rotation, 360.0) + (rotation < 0 ? 360.0 : 0.0);
+    double cosine = std::cos(turn * std::numbers::pi / 180), sine = std::sin(turn * std::numbers::pi / 180);
+    if (turn == 0 || turn == 360) cosine = 1, sine = 0;
+    if (turn == 90) cosine = 0, sine = 1;
+    if (turn == 180) cosine = -1, sine = 0;
+    if (turn == 270) cosine = 0, sine = -1;
+    return {point.x * cosine - point.y * sine, point.x * sine + point.y * cosine};
+}
+
+// The segments of an object's outline: a polyline's between each two neighbouring points, a polygon's
+// closed back to its first point, a rectangle's four edges; each end rounded to the nearest pixel. False,
+// with nothing added, for a shape that has no such outline (a point, an ellipse, text, a tile, a
+// rectangle without area, fewer than two points).
+bool add_outline(const EditorObject& object, double offset_x, double offset_y, SegmentSet& segments)
+{
+    std::vector<EditorPoint> outline;
+    bool closed = false;
+    switch (object.shape) {
+        case EditorShape::Polyline: outline = object.points; break;
+        case EditorShape::Polygon:
+            outline = object.points;
+            closed = outline.size() > 2;
+            break;
+        case EditorShape::Rectangle:
+            if (!(object.width > 0 && object.height > 0)) return false;
+            outline = {{0, 0}, {object.width, 0}, {object.width, object.height}, {0, object.height}};
+            closed = true;
+            break;
+        default: return false;
+    }
+    if (outline.size() < 2) return false;
+    // A line written by the library, with its exact ends beside it.
+    if (object.shape == EditorShape::Polyline && object.rotation == 0 && outline.size() == 2 &&
+        outline[0].x == 0 && outline[0].y == 0) {
         std::vector<std::int64_t> exact;
-        if (object.points[0].x == 0 && object.points[0].y == 0 &&
-            read_exact(object,
-                       {{object.x + offset_x, 0},
-                        {object.y + offset_y, 1},
-                        {object.points[1].x, 4},
-                        {object.points[1].y, 5}},
-                       exact)) {
+        if (read_exact(
+                object,
+                {{object.x + offset_x, 0}, {object.y + offset_y, 1}, {outline[1].x, 4}, {outline[1].y, 5}},
+                exact)) {
             segments.add_segment(std::int32_t(exact[0]), std::int32_t(exact[1]), std::int32_t(exact[2]),
                                  std::int32_t(exact[3]));
-            return;
+            return true;
         }
     }
-    for (std::size_t p = 1; p < object.points.size(); ++p) {
-        const EditorPoint& a = object.points[p - 1];
-        const EditorPoint& b = object.points[p];
-        segments.add_segment(to_int32(object.x + offset_x + a.x), to_int32(object.y + offset_y + a.y),
-                             to_int32(object.x + offset_x + b.x), to_int32(object.y + offset_y + b.y));
+    const auto end = [&](std::size_t at, std::int32_t& x, std::int32_t& y) {
+        const EditorPoint p = rotated(outline[at % outline.size()], object.rotation);
+        x = to_int32(object.x + offset_x + p.x);
+        y = to_int32(object.y + offset_y + p.y);
+    };
+    const std::size_t count = closed ? outline.size() : outline.size() - 1;
+    for (std::size_t p = 0; p < count; ++p) {
+        std::int32_t x1, y1, x2, y2;
+        end(p, x1, y1);
+        end(p + 1, x2, y2);
+        segments.add_segment(x1, y1, x2, y2);
+    }
+    return true;
+}
+
+// What an object's shape is called in a warning.
+std::string shape_name(EditorShape shape)
+{
+    switch (shape) {
+        case EditorShape::Point: return "a point";
+        case EditorShape::Ellipse: return "an ellipse";
+        case EditorShape::Other: return "a text or tile object";
+        case EditorShape::Rectangle: return "a rectangle without area";
+        default: return "a line of fewer than two points";
     }
 }
 
@@ -287,13 +339,11 @@ bool add_tiles(const EditorTileset& document, FileProvider& provider, const Edit
         }
         Tile& tile = tileset.get_tile(index);
         tile.set_name(read_text(entry.properties, "name"));
-        for (const EditorObject& object : entry.collision) {
-            if (object.shape == EditorShape::Polyline)
-                add_polyline(object, 0, 0, tile.get_segments());
-            else
+        for (const EditorObject& object : entry.collision)
+            if (!add_outline(object, 0, 0, tile.get_segments()))
                 warn(report, tileset_label(document) + ": a collision shape of tile " +
-                                 std::to_string(entry.id) + " that is not a line is left out");
-        }
+                                 std::to_string(entry.id) + " is " + shape_name(object.shape) +
+                                 ", which cannot become segments, and is left out");
         if (find_property(entry.properties, "animated") || find_property(entry.properties, "next_tile") ||
             find_property(entry.properties, "delay")) {
             tile.set_animated(read_bool(entry.properties, "animated", false));
@@ -649,12 +699,14 @@ bool editor_to_map(const EditorMap& document, FileProvider& provider, const Edit
         for (const EditorObject& object : layer.objects) {
             ++order;
             std::vector<std::int64_t> exact;
-            if (object.type == type_segment && object.shape == EditorShape::Polyline) {
-                if (number >= 0 && number < result.get_num_layers())
-                    add_polyline(object, ox, oy, result.get_layer(number).get_segments());
-                else
+            if (object.type == type_segment) {
+                if (number < 0 || number >= result.get_num_layers())
                     warn(report, "a segment on layer " + std::to_string(number) +
                                      ", which the map lacks, is left out");
+                else if (!add_outline(object, ox, oy, result.get_layer(number).get_segments()))
+                    warn(report, "segment object " + std::to_string(object.id) + " on layer \"" + layer.name +
+                                     "\" is " + shape_name(object.shape) +
+                                     ", which cannot become segments, and is left out");
             } else if (object.type == type_kind_two || object.type == type_kind_three) {
                 const double shown[] = {object.x + ox, object.y + oy};
                 std::unique_ptr<MapEntity> entity;

@@ -104,15 +104,19 @@ void read_object(const json& node, EditorObject& object)
     object.height = number(node, "height");
     object.visible = flag(node, "visible", true);
     read_properties(node, object.properties);
+    object.rotation = number(node, "rotation");
     if (flag(node, "point", false)) object.shape = EditorShape::Point;
-    if (flag(node, "ellipse", false) || member(node, "polygon") || member(node, "text") ||
-        member(node, "gid"))
-        object.shape = EditorShape::Other;
-    if (const json* polyline = member(node, "polyline"); polyline && polyline->is_array()) {
+    if (flag(node, "ellipse", false)) object.shape = EditorShape::Ellipse;
+    if (member(node, "text") || member(node, "gid")) object.shape = EditorShape::Other;
+    const json* line = member(node, "polyline");
+    if (line && line->is_array()) {
         object.shape = EditorShape::Polyline;
-        for (const json& point : *polyline)
-            object.points.push_back({number(point, "x"), number(point, "y")});
+    } else if ((line = member(node, "polygon"))) {
+        object.shape = line->is_array() ? EditorShape::Polygon : EditorShape::Other;
     }
+    if (line && line->is_array())
+        for (const json& point : *line)
+            object.points.push_back({number(point, "x"), number(point, "y")});
 }
 
 void read_tileset_body(const json& node, EditorTileset& tileset)

@@ -69,12 +69,15 @@ void read_object(pugi::xml_node node, EditorObject& object)
     object.height = number(node, "height");
     object.visible = integer(node, "visible", 1) != 0;
     read_properties(node, object.properties);
+    object.rotation = number(node, "rotation");
     if (node.child("point")) object.shape = EditorShape::Point;
-    if (node.child("ellipse") || node.child("polygon") || node.child("text") || node.attribute("gid"))
-        object.shape = EditorShape::Other;
-    if (pugi::xml_node polyline = node.child("polyline")) {
-        object.shape = EditorShape::Polyline;
-        std::string_view text = polyline.attribute("points").as_string();
+    if (node.child("ellipse")) object.shape = EditorShape::Ellipse;
+    if (node.child("text") || node.attribute("gid")) object.shape = EditorShape::Other;
+    pugi::xml_node line = node.child("polyline");
+    if (line) object.shape = EditorShape::Polyline;
+    if (!line && (line = node.child("polygon"))) object.shape = EditorShape::Polygon;
+    if (line) {
+        std::string_view text = line.attribute("points").as_string();
         while (!text.empty()) {
             const std::size_t space = text.find(' ');
             const std::string_view pair = text.substr(0, space);

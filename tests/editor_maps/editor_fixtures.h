@@ -1,12 +1,14 @@
 #pragma once
 
 // Maps written as the editor writes them, for the tests of the reading side: a sheet of four tiles of 2 x 2
-// pixels (margin 1, spacing 1) whose every pixel differs, a collection picture, layer data in each encoding.
+// pixels (margin 1, spacing 1) whose every pixel differs, a collection picture, layer data in each encoding;
+// and the editor itself, run headless.
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 #include <zstd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +17,18 @@
 #include "files/file_provider.h"
 #include "files/whole_file.h"
 #include "images/rgba_image.h"
+
+// Runs the editor headless; true when it succeeded.
+inline bool run_editor(const std::string& arguments)
+{
+    const std::string command = "QT_QPA_PLATFORM=offscreen tiled " + arguments + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+inline bool have_editor()
+{
+    return std::system("command -v tiled >/dev/null 2>&1") == 0;
+}
 
 // Pixel (x, y) of tile k of the test sheets: no two tiles and no two pixels of a tile alike, so that every
 // turn of a tile is told apart.

@@ -7,8 +7,10 @@
 #include "editor_maps/editor_files.h"
 #include "editor_maps/editor_fixtures.h"
 #include "files/memory_file_provider.h"
+#include "files/stdio_file_provider.h"
 #include "images/rgba_image.h"
 #include "maps/map.h"
+#include "test_folder.h"
 
 TEST(EditorImport, EveryLayerEncodingGivesTheSameCells)
 {
@@ -338,4 +340,96 @@ TEST(EditorImport, EditorAnimationsBecomeChainsTheFirstAnimationLinkingATile)
     ASSERT_EQ(report.warnings.size(), 1u);
     EXPECT_NE(report.warnings[0].find("tile 3 lasts 100000 delay units"), std::string::npos)
         << report.warnings[0];
+}
+
+TEST(EditorImport, CollisionShapesAndSegmentObjectsBecomeTheirEdges)
+{
+    // A rectangle, a polygon, a polyline, a rectangle turned a quarter and one turned by 45 degrees (about
+    // their positions, clockwise), each end rounded to the nearest pixel; an ellipse and a point, which
+    // have no edges, are left out with a warning line each.
+    const auto xml_shapes = [](const std::string& type) {
+        std::string shapes = R"(<object id="1" x="1" y="0.4" width="2" height="1.2"/>)"
+                             R"(<object id="2" x="0" y="0"><polygon points="0,0 2,0 0,2"/></object>)"
+                             R"(<object id="3" x="1" y="0"><polyline points="0,0 1,1 2,0"/></object>)"
+                             R"(<object id="4" x="2" y="0" width="2" height="1" rotation="90"/>)"
+                             R"(<object id="5" x="4" y="0" width="2" height="2" rotation="45"/>)"
+                             R"(<object id="6" x="0" y="0" width="2" height="2"><ellipse/></object>)"
+                             R"(<object id="7" x="1" y="1"><point/></object>)";
+        for (std::size_t at = 0; (at = shapes.find("<object ", at)) != std::string::npos; at += 8)
+            shapes.insert(at + 8, type);
+        return shapes;
+    };
+    const std::string json_shapes =
+        R"([{"id":1,"x":1,"y":0.4,"width":2,"height":1.2},)"
+        R"({"id":2,"x":0,"y":0,"polygon":[{"x":0,"y":0},{"x":2,"y":0},{"x":0,"y":2}]},)"
+        R"({"id":3,"x":1,"y":0,"polyline":[{"x":0,"y":0},{"x":1,"y":1},{"x":2,"y":0}]},)"
+        R"({"id":4,"x":2,"y":0,"width":2,"height":1,"rotation":90},)"
+        R"({"id":5,"x":4,"y":0,"width":2,"height":2,"rotation":45},)"
+        R"({"id":6,"x":0,"y":0,"width":2,"height":2,"ellipse":true},)"
+        R"({"id":7,"x":1,"y":1,"point":true}])";
+    const std::vector<Segment> edges = {
+        {1, 0, 3, 0}, {3, 0, 3, 2}, {3, 2, 1, 2}, {1, 2, 1, 0},  // rectangle
+        {0, 0, 2, 0}, {2, 0, 0, 2}, {0, 2, 0, 0},                // polygon, closed
+        {1, 0, 2, 1}, {2, 1, 3, 0},                              // polyline
+        {2, 0, 2, 2}, {2, 2, 1, 2}, {1, 2, 1, 0}, {1, 0, 2, 0},  // a quarter turn
+        {4, 0, 5, 1}, {5, 1, 4, 3}, {4, 3, 3, 1}, {3, 1, 4, 0},  // 45 degrees
+    };
+    const std::string tsx =
+        R"(<tileset name="t" tilewidth="2" tileheight="2" spacing="1" margin="1" tilecount="4" columns="2">)"
+        R"(<image source="sheet.png" width="7" height="7"/><tile id="0"><objectgroup draworder="index">)" +
+        xml_shapes("") + "</objectgroup></tile></tileset>";
+    const std::string tsj =
+        R"({"type":"tileset","name":"t","tilewidth":2,"tileheight":2,"spacing":1,"margin":1,"tilecount":4,)"
+        R"("columns":2,"image":"sheet.png","imagewidth":7,"imageheight":7,"tiles":[{"id":0,"objectgroup":)"
+        R"({"type":"objectgroup","draworder":"index","objects":)" +
+        json_shapes + "}}]}";
+    // On a map, the objects of type segment on the object layer above a tile layer.
+    const std::string tmx = map_text(
+        R"(<layer id="1" name="ground" width="3" height="2"><data encoding="csv">1,1,1,1,1,1</data></layer>)"
+        R"(<objectgroup id="2" name="walls">)" +
+        xml_shapes("type=\"segment\" ") + "</objectgroup>");
+
+    TestFolder folder;
+    const std::string at = folder.path().string() + "/";
+    add_sheet(default_file_provider, at + "sheet.png");
+    add_text(default_file_provider, at + "t.tsx", tsx);
+    add_text(default_file_provider, at + "t.tsj", tsj);
+    add_text(default_file_provider, at + "m.tmx", tmx);
+    // The editor's own JSON of the tileset and of the map read the same.
+    const bool editor = have_editor();
+    if (editor) {
+        ASSERT_TRUE(run_editor("--export-tileset json " + at + "t.tsx " + at + "theirs.tsj"));
+        ASSERT_TRUE(run_editor("--export-map json " + at + "m.tmx " + at + "theirs.tmj"));
+    }
+    for (const char* name : {"t.tsx", "t.tsj", "theirs.tsj", "m.tmx", "theirs.tmj"}) {
+        const std::string file = name;
+        if (file.starts_with("theirs") && !editor) continue;
+        SCOPED_TRACE(file);
+        EditorReport report;
+        std::vector<Segment> read;
+        const SegmentSet* segments = nullptr;
+        Tileset tileset;
+        Map map;
+        if (file.ends_with(".tsx") || file.ends_with(".tsj")) {
+            ASSERT_TRUE(file.ends_with(".tsx")
+                            ? load_tsx(tileset, at + file, default_file_provider, {}, &report)
+                            : load_tsj(tileset, at + file, default_file_provider, {}, &report))
+                << report.error;
+            segments = &tileset.get_tile(0).get_segments();
+        } else {
+            ASSERT_TRUE(file.ends_with(".tmx") ? load_tmx(map, at + file, default_file_provider, {}, &report)
+                                               : load_tmj(map, at + file, default_file_provider, {}, &report))
+                << report.error;
+            ASSERT_EQ(map.get_num_layers(), 1);
+            segments = &map.get_layer(0).get_segments();
+        }
+        for (int s = 0; s < segments->segment_count(); ++s)
+            read.push_back(segments->get_segment(s));
+        EXPECT_EQ(read, edges);
+        ASSERT_EQ(report.warnings.size(), 2u);
+        EXPECT_NE(report.warnings[0].find("is an ellipse, which cannot become segments"), std::string::npos)
+            << report.warnings[0];
+        EXPECT_NE(report.warnings[1].find("is a point, which cannot become segments"), std::string::npos)
+            << report.warnings[1];
+    }
 }

@@ -33,18 +33,6 @@ Map as_saved(Map map, const std::filesystem::path& path)
     return loaded;
 }
 
-// Runs the editor headless; true when it succeeded.
-bool run_editor(const std::string& arguments)
-{
-    const std::string command = "QT_QPA_PLATFORM=offscreen tiled " + arguments + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
-bool have_editor()
-{
-    return std::system("command -v tiled >/dev/null 2>&1") == 0;
-}
-
 using Saver = bool (*)(const Map&, const std::string&, FileProvider&, const EditorOptions&, EditorReport*);
 using Loader = bool (*)(Map&, const std::string&, FileProvider&, const EditorOptions&, EditorReport*);
 
