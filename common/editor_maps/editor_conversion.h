@@ -147,6 +147,11 @@ inline constexpr std::string_view exact_property = "exact";
 {
     return value > -1e6 && value < 1e6;
 }
+// The milliseconds per delay unit at which a tileset's editor animations were written, on the tilesets of
+// animated tiles.
+inline constexpr std::string_view delay_unit_property = "delay_unit";
+// The longest frame the editor stores, given to a chain's last tile when that tile holds.
+inline constexpr std::int32_t longest_frame_ms = 2147483647;
 // The object types and the properties the conversion writes and reads back.
 inline constexpr std::string_view type_segment = "segment";
 inline constexpr std::string_view type_kind_two = "kind_two_entity";

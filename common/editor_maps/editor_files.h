@@ -28,7 +28,8 @@ struct EditorOptions
 {
     // Write the tileset into the map file instead of a tileset file of its own.
     bool embed_tileset = false;
-    // Milliseconds of the editor's animations per delay unit of a tile.
+    // Milliseconds of the editor's animations per delay unit of a tile. Written on the tilesets of animated
+    // tiles (property delay_unit); reading takes the unit a tileset names, and this one for the others.
     std::int32_t delay_unit_ms = 1;
     // Columns of the written tile sheet: fewer when there are fewer tiles, or when so many would make it
     // wider than 65535 pixels; more when its rows would make it higher.

@@ -230,6 +230,94 @@ bool fail(EditorReport& report, std::string message)
     return false;
 }
 
+// Whether a tile moves on to another frame: animated, a delay above 0, a next tile of the tileset.
+bool moves_on(const Tileset& tileset, std::int32_t t)
+{
+    const Tile& tile = tileset.get_tile(t);
+    return tile.is_animated() && tile.get_delay() > 0 && tile.get_next_tile() >= 0 &&
+           tile.get_next_tile() < tileset.get_num_tiles();
+}
+
+// Whether the walk the writer takes for each tile's editor animation gives it frames: the tile moves on
+// and its chain comes back to it or reaches a tile that holds, with each frame's duration (delay x unit)
+// within the longest the editor stores. A tile whose chain runs into a cycle without it has none. Linear in
+// the tiles: each is walked once.
+std::vector<bool> chains_with_frames(const Tileset& tileset, std::int32_t unit)
+{
+    const std::int32_t count = tileset.get_num_tiles();
+    const auto fits = [&](std::int32_t t) {
+        return std::int64_t(tileset.get_tile(t).get_delay()) * unit <= longest_frame_ms;
+    };
+    // Unseen; on the path walked now; reaches a tile that holds, every frame fitting; gives no frames to the
+    // tiles that lead to it (a frame too long on the way, or a cycle).
+    enum : std::uint8_t
+    {
+        unseen,
+        on_path,
+        to_hold,
+        lost
+    };
+    std::vector<std::uint8_t> state(std::size_t(count), unseen);
+    std::vector<bool> frames(std::size_t(count), false);
+    std::vector<std::int32_t> path;
+    for (std::int32_t s = 0; s < count; ++s) {
+        if (state[std::size_t(s)] != unseen) continue;
+        path.clear();
+        std::int32_t t = s;
+        while (state[std::size_t(t)] == unseen && moves_on(tileset, t)) {
+            state[std::size_t(t)] = on_path;
+            path.push_back(t);
+            t = tileset.get_tile(t).get_next_tile();
+        }
+        if (state[std::size_t(t)] == unseen) state[std::size_t(t)] = to_hold;
+        std::size_t end = path.size();
+        std::uint8_t after = state[std::size_t(t)];
+        if (after == on_path) {
+            // A cycle, from t to the end of the path: each of its tiles comes back to itself.
+            std::size_t k = end;
+            while (path[k - 1] != t)
+                --k;
+            --k;
+            bool clean = true;
+            for (std::size_t i = k; i < end; ++i)
+                clean = clean && fits(path[i]);
+            for (std::size_t i = k; i < end; ++i) {
+                state[std::size_t(path[i])] = lost;
+                frames[std::size_t(path[i])] = clean;
+            }
+            end = k;
+            after = lost;
+        }
+        for (std::size_t i = end; i-- > 0;) {
+            const std::int32_t p = path[i];
+            after = after == to_hold && fits(p) ? to_hold : lost;
+            state[std::size_t(p)] = after;
+            frames[std::size_t(p)] = after == to_hold;
+        }
+    }
+    return frames;
+}
+
+// Whether the editor's animation of tile index is the one the writer gives it from the tiles' fields
+// (with_frames: whether it gives any); local turns a frame's tile id into a tile, -1 when it names none.
+template <typename Local>
+bool same_animation(const Tileset& tileset, std::int32_t index, bool with_frames,
+                    const std::vector<EditorFrame>& animation, std::int32_t unit, const Local& local)
+{
+    if (!with_frames || animation.empty()) return !with_frames && animation.empty();
+    std::int32_t t = index;
+    for (std::size_t f = 0; f < animation.size(); ++f) {
+        const bool holds = !moves_on(tileset, t);
+        const std::int64_t duration =
+            holds ? longest_frame_ms : std::int64_t(tileset.get_tile(t).get_delay()) * unit;
+        if (local(animation[f].tile) != t || animation[f].duration != duration) return false;
+        if (holds) return f + 1 == animation.size();
+        t = tileset.get_tile(t).get_next_tile();
+        if (t == index) return f + 1 == animation.size();
+    }
+    return false;
+}
+
 // One tileset of the document turned into tiles; first names the first of them in the merged tileset.
 struct MergedTileset
 {
@@ -326,9 +414,25 @@ bool add_tiles(const EditorTileset& document, FileProvider& provider, const Edit
         }
         return local >= 0 && local < merged.count ? merged.first + local : -1;
     };
-    // Tile fields: the properties written by the library where present, else the editor's animation. Of
-    // two animations naming one tile, the first in tile order sets its link.
-    std::vector<bool> linked(std::size_t(tileset.get_num_tiles()), false);
+    // The unit the animations were written at, where the tileset names it, else the one asked for.
+    std::int32_t unit = options.delay_unit_ms;
+    if (const EditorProperty* property = find_property(document.properties, delay_unit_property)) {
+        const std::optional<std::int64_t> named = parse_integer(property->value);
+        if (named && *named >= 1 && *named <= std::numeric_limits<std::int32_t>::max())
+            unit = std::int32_t(*named);
+        else
+            warn(report, tileset_label(document) + ": its delay_unit \"" + property->value +
+                             "\" is not a number of milliseconds from 1 to 2^31 - 1; " +
+                             std::to_string(unit) + " is taken");
+    }
+    // Tile fields: the properties written by the library where present, while the editor's animation of
+    // the tile is still the one they give; else the editor's animation. Of two animations naming one tile,
+    // the first in tile order sets its link.
+    const auto has_fields = [](const EditorTile& entry) {
+        return find_property(entry.properties, "animated") || find_property(entry.properties, "next_tile") ||
+               find_property(entry.properties, "delay");
+    };
+    bool any_fields = false;
     for (const EditorTile& entry : document.tiles) {
         const std::int32_t index = tile_of(entry.id);
         if (index < 0) {
@@ -344,33 +448,52 @@ bool add_tiles(const EditorTileset& document, FileProvider& provider, const Edit
                 warn(report, tileset_label(document) + ": a collision shape of tile " +
                                  std::to_string(entry.id) + " is " + shape_name(object.shape) +
                                  ", which cannot become segments, and is left out");
-        if (find_property(entry.properties, "animated") || find_property(entry.properties, "next_tile") ||
-            find_property(entry.properties, "delay")) {
-            tile.set_animated(read_bool(entry.properties, "animated", false));
-            const std::int32_t next = read_int32(entry.properties, "next_tile", 0);
-            tile.set_next_tile(merged.collection ? next : next + merged.first);
-            tile.set_delay(read_int32(entry.properties, "delay", 0));
-            linked[std::size_t(index)] = true;
-            continue;
+        if (!has_fields(entry)) continue;
+        any_fields = true;
+        tile.set_animated(read_bool(entry.properties, "animated", false));
+        const std::int32_t next = read_int32(entry.properties, "next_tile", 0);
+        tile.set_next_tile(merged.collection ? next : next + merged.first);
+        tile.set_delay(read_int32(entry.properties, "delay", 0));
+    }
+    // The tiles whose properties the editor's animation no longer matches: changed (or removed) in the
+    // editor's animation editor. All are found before any chain is changed.
+    std::vector<const EditorTile*> changed;
+    if (any_fields) {
+        const std::vector<bool> with_frames = chains_with_frames(tileset, unit);
+        for (const EditorTile& entry : document.tiles) {
+            const std::int32_t index = tile_of(entry.id);
+            if (index >= 0 && has_fields(entry) &&
+                !same_animation(tileset, index, with_frames[std::size_t(index)], entry.animation, unit,
+                                tile_of))
+                changed.push_back(&entry);
         }
-        if (entry.animation.empty()) continue;
-        // A chain through the frames' tiles, each going on to the next frame's after its frame's duration.
-        // The tile that holds the animation starts it, also when the first frame shows another tile: it
-        // then stands for that frame (with its own picture), and the last frame goes back to it.
+    }
+    std::vector<bool> linked(std::size_t(tileset.get_num_tiles()), false);
+    // A chain through the frames' tiles, each going on to the next frame's after its frame's duration.
+    // The tile that holds the animation starts it, also when the first frame shows another tile: it then
+    // stands for that frame (with its own picture), and the last frame goes back to it, unless it lasts the
+    // longest the editor stores, as the library writes a chain that ends on a tile that holds: that tile
+    // then holds.
+    const auto link_chain = [&](const EditorTile& entry, std::int32_t index) {
         std::vector<std::int32_t> chain;
         for (const EditorFrame& frame : entry.animation)
             chain.push_back(chain.empty() ? index : tile_of(frame.tile));
         for (std::size_t f = 0; f < chain.size(); ++f) {
             const std::int32_t at = chain[f];
             if (at < 0 || linked[std::size_t(at)]) continue;
-            const std::int32_t next = chain[(f + 1) % chain.size()];
             Tile& link = tileset.get_tile(at);
+            linked[std::size_t(at)] = true;
+            if (f > 0 && f + 1 == chain.size() && entry.animation[f].duration == longest_frame_ms) {
+                link.set_animated(false);
+                continue;
+            }
+            const std::int32_t next = chain[(f + 1) % chain.size()];
             link.set_animated(true);
             link.set_next_tile(next < 0 ? at : next);
             // Whole delay units, a frame that lasts at all lasting at least one (a delay of 0 would stop
             // the chain), and at most the 65535 a tileset file holds.
             const std::int32_t duration = std::max(0, entry.animation[f].duration);
-            std::int32_t delay = duration / options.delay_unit_ms;
+            std::int32_t delay = duration / unit;
             if (duration > 0) delay = std::max(delay, 1);
             if (delay > 65535) {
                 warn(report, tileset_label(document) + ": a frame of tile " + std::to_string(entry.id) +
@@ -379,9 +502,31 @@ bool add_tiles(const EditorTileset& document, FileProvider& provider, const Edit
                 delay = 65535;
             }
             link.set_delay(delay);
-            linked[std::size_t(at)] = true;
         }
+    };
+    // An animation changed in the editor wins over the properties of the tiles of its chain; one removed
+    // there stops its tile.
+    for (const EditorTile* entry : changed) {
+        const std::int32_t index = tile_of(entry->id);
+        if (entry->animation.empty()) {
+            warn(report, tileset_label(document) + ": tile " + std::to_string(entry->id) +
+                             " has no animation in the editor but animated, next_tile and delay properties "
+                             "that give one; the tile is taken as not animated");
+            if (!linked[std::size_t(index)]) tileset.get_tile(index).set_animated(false);
+            linked[std::size_t(index)] = true;
+            continue;
+        }
+        warn(report, tileset_label(document) + ": the animation of tile " + std::to_string(entry->id) +
+                         " is not the one its animated, next_tile and delay properties give; the "
+                         "animation is taken, and the properties of its frames' tiles are not");
+        link_chain(*entry, index);
     }
+    for (const EditorTile& entry : document.tiles)
+        if (const std::int32_t index = tile_of(entry.id); index >= 0 && has_fields(entry))
+            linked[std::size_t(index)] = true;
+    for (const EditorTile& entry : document.tiles)
+        if (const std::int32_t index = tile_of(entry.id); index >= 0 && !has_fields(entry))
+            link_chain(entry, index);
     return true;
 }
 

@@ -96,9 +96,10 @@ EditorObject segment_object(const Segment& segment, std::int64_t& next_id)
 // reaches a tile that holds. The editor's animations always repeat, so a tile that holds is its last frame
 // with the longest duration the editor stores (24 days of milliseconds), which shows it for as long as any
 // drawing asks. A chain that runs into a cycle without start has no form in the editor, and no frames.
+// Reading mirrors this walk (editor_to_map.cpp) to tell an animation changed in the editor from this one.
 std::vector<EditorFrame> animation_of(const Tileset& tileset, std::int32_t start, std::int32_t unit)
 {
-    constexpr std::int64_t longest = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int64_t longest = longest_frame_ms;
     const std::int32_t count = tileset.get_num_tiles();
     std::vector<EditorFrame> frames;
     std::vector<bool> seen(std::size_t(count), false);
@@ -169,6 +170,13 @@ bool tileset_to_editor(const Tileset& tileset, const EditorOptions& options, con
     result.image_width = picture.width();
     result.image_height = picture.height();
     add_int(result.properties, "tile_count", count);
+    // The unit the editor's animations were made at, so that reading can tell an animation changed in the
+    // editor from the one the tiles' properties give.
+    for (std::int32_t i = 0; i < count; ++i)
+        if (tileset.get_tile(i).is_animated()) {
+            add_int(result.properties, std::string(delay_unit_property), options.delay_unit_ms);
+            break;
+        }
     std::int64_t next_id = 1;
     const Rgba opaque_black{0, 0, 0, 255};
     for (std::int32_t i = 0; i < count; ++i) {

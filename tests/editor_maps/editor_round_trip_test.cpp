@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,8 @@ TEST(EditorRoundTrip, SurvivesTheEditorSavingTheFilesAgain)
             Map back;
             EditorReport report;
             ASSERT_TRUE(load(back, path, default_file_provider, {}, &report)) << report.error;
+            // The animations the editor wrote again are still those of the tiles' properties.
+            EXPECT_TRUE(report.warnings.empty()) << report.warnings.front();
             ASSERT_TRUE(back.save((folder.path() / "second.rmp").string(), default_file_provider));
             ASSERT_EQ(bytes_of(folder.path() / "second.rmp"), first);
         }
@@ -377,4 +380,104 @@ TEST(EditorRoundTrip, PrintableUtf8TravelsAsItIsOtherTextsBesideTheirDisplayForm
     ASSERT_TRUE(load_tmx(back, at + "renamed.tmx", default_file_provider));
     EXPECT_EQ(back.get_layer(0).get_name(), printable);
     EXPECT_EQ(back.get_layer(1).get_name(), "renamed");
+}
+
+// An animation changed in the editor's animation editor wins over the tiles' animated, next_tile and
+// delay properties for its chain, with a warning line; one left as written changes nothing. The delay unit
+// the file was written at travels with it, so the tileset reads back the same at any unit asked for.
+TEST(EditorRoundTrip, AnAnimationChangedInTheEditorWinsOverTheTilesProperties)
+{
+    // 0 -> 1 -> 0 (delays 3, 4), 2 -> 3 (delay 6), where 3 holds; written at 10 ms a delay unit.
+    Tileset tileset;
+    tileset.set_tile_size(2, 2, false);
+    tileset.append_tiles(4);
+    const struct
+    {
+        std::int32_t tile, next, delay;
+    } links[] = {{0, 1, 3}, {1, 0, 4}, {2, 3, 6}};
+    for (const auto& [tile, next, delay] : links) {
+        tileset.get_tile(tile).set_animated(true);
+        tileset.get_tile(tile).set_next_tile(next);
+        tileset.get_tile(tile).set_delay(delay);
+    }
+    TestFolder folder;
+    const std::string at = folder.path().string() + "/";
+    EditorOptions written;
+    written.delay_unit_ms = 10;
+    ASSERT_TRUE(save_tsx(tileset, at + "ours.tsx", default_file_provider, written));
+    ASSERT_TRUE(tileset.save(at + "first.rts", default_file_provider));
+    const std::vector<char> first = bytes_of(at + "first.rts");
+    const std::vector<char> written_text = bytes_of(at + "ours.tsx");
+    const std::string ours(written_text.begin(), written_text.end());
+    const std::string frames_of_0 =
+        "<frame tileid=\"0\" duration=\"30\" />\n   <frame tileid=\"1\" "
+        "duration=\"40\" />";
+    const std::string frame_of_2 = "<frame tileid=\"2\" duration=\"60\" />";
+    struct Link
+    {
+        bool animated;
+        std::int32_t next, delay;
+    };
+    const struct
+    {
+        const char* what;
+        std::string from, to;  // the first from in the file becomes to
+        std::array<Link, 4> links;
+        const char* warning;  // none when empty
+    } cases[] = {
+        {"as written", "", "", {{{true, 1, 3}, {true, 0, 4}, {true, 3, 6}, {false, 0, 0}}}, ""},
+        {"a frame of tile 0 lasting longer",
+         frames_of_0,
+         "<frame tileid=\"0\" duration=\"70\" /><frame tileid=\"1\" duration=\"40\" />",
+         {{{true, 1, 7}, {true, 0, 4}, {true, 3, 6}, {false, 0, 0}}},
+         "the animation of tile 0 is not the one"},
+        // Tile 1's properties give way to the changed chain of tile 2, whose last tile still holds.
+        {"tile 2 showing tile 1 on the way",
+         frame_of_2,
+         frame_of_2 + "<frame tileid=\"1\" duration=\"20\" />",
+         {{{true, 1, 3}, {true, 3, 2}, {true, 1, 6}, {false, 0, 0}}},
+         "the animation of tile 2 is not the one"},
+        {"the animation of tile 0 removed",
+         "<animation>\n   " + frames_of_0 + "\n  </animation>",
+         "",
+         {{{false, 1, 3}, {true, 0, 4}, {true, 3, 6}, {false, 0, 0}}},
+         "tile 0 has no animation in the editor"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = ours;
+        if (!c.from.empty()) {
+            const std::size_t found = text.find(c.from);
+            ASSERT_NE(found, std::string::npos);
+            text.replace(found, c.from.size(), c.to);
+        }
+        add_text(default_file_provider, at + "edited.tsx", text);
+        std::vector<std::pair<std::string, TilesetLoader>> reads = {{"edited.tsx", load_tsx}};
+        if (have_editor()) {
+            ASSERT_TRUE(run_editor("--export-tileset json " + at + "edited.tsx " + at + "theirs.tsj"));
+            reads.push_back({"theirs.tsj", load_tsj});
+        }
+        for (const auto& [name, load] : reads) {
+            SCOPED_TRACE(name);
+            Tileset back;
+            EditorReport report;
+            // At the default unit of 1 ms: the file's own unit of 10 ms is the one taken.
+            ASSERT_TRUE(load(back, at + name, default_file_provider, {}, &report)) << report.error;
+            for (std::int32_t i = 0; i < 4; ++i) {
+                SCOPED_TRACE(i);
+                const Tile& tile = back.get_tile(i);
+                EXPECT_EQ(tile.is_animated(), c.links[std::size_t(i)].animated);
+                EXPECT_EQ(tile.get_next_tile(), c.links[std::size_t(i)].next);
+                EXPECT_EQ(tile.get_delay(), c.links[std::size_t(i)].delay);
+            }
+            if (std::string(c.warning).empty()) {
+                EXPECT_TRUE(report.warnings.empty()) << report.warnings.front();
+                ASSERT_TRUE(back.save(at + "second.rts", default_file_provider));
+                EXPECT_EQ(bytes_of(at + "second.rts"), first);
+                continue;
+            }
+            ASSERT_EQ(report.warnings.size(), 1u);
+            EXPECT_NE(report.warnings[0].find(c.warning), std::string::npos) << report.warnings[0];
+        }
+    }
 }
