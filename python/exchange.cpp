@@ -341,7 +341,9 @@ void bind_exchange(py::module_& module)
         .def_readwrite("embed_tileset", &EditorOptions::embed_tileset,
                        "Write a map's tileset into the map file instead of a tileset file of its own.")
         .def_readwrite("delay_unit_ms", &EditorOptions::delay_unit_ms,
-                       "Milliseconds of the editor's animations per delay unit of a tile.")
+                       "Milliseconds of the editor's animations per delay unit of a tile. Written on the "
+                       "tilesets of animated tiles (property delay_unit); reading takes the unit a tileset "
+                       "names, and this one for the others.")
         .def_readwrite("sheet_columns", &EditorOptions::sheet_columns,
                        "Columns of the written tile sheet (fewer when there are fewer tiles).")
         .def_readwrite("csv", &EditorOptions::csv,

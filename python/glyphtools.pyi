@@ -1178,7 +1178,9 @@ class EditorOptions:
     def embed_tileset(self, value: bool) -> None: ...
     @property
     def delay_unit_ms(self) -> int:
-        """Milliseconds of the editor's animations per delay unit of a tile."""
+        """
+        Milliseconds of the editor's animations per delay unit of a tile. Written on the tilesets of animated tiles (property delay_unit); reading takes the unit a tileset names, and this one for the others.
+        """
     @delay_unit_ms.setter
     def delay_unit_ms(self, value: int) -> None: ...
     @property
