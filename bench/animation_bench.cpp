@@ -2,7 +2,9 @@
 // differs from the one before), written as an animated PNG beside the same 64 pictures saved as PNG files,
 // and as a GIF, whose time is mostly the colour reduction: BM_SaveGif times libimagequant alone on the same
 // frames, with the writer's settings, and states its share of the whole save as the counter
-// colour_reduction_share. Last, the animated PNG read back frame by frame. All through an in-memory provider.
+// colour_reduction_share. Last, the animated PNG read back frame by frame, and a GIF of 2000 frames of one
+// pixel on a 512x512 canvas read frame by frame (each frame the whole canvas, copied) and for its times
+// alone (as gamedata info reads it). All through an in-memory provider.
 
 #include <benchmark/benchmark.h>
 #include <libimagequant.h>
@@ -137,9 +139,46 @@ void BM_LoadAnimatedPng(benchmark::State& state)
     }
 }
 
+// A GIF of a side x side canvas with a two-colour table, then count images of one pixel each.
+std::vector<std::uint8_t> gif_of_one_pixel_frames(std::uint16_t canvas, int count)
+{
+    const auto low = std::uint8_t(canvas);
+    const auto high = std::uint8_t(canvas >> 8);
+    std::vector<std::uint8_t> gif{'G',  'I', 'F', '8', '9', 'a', low, high, low, high,
+                                  0x80, 0,   0,   0,   0,   0,   255, 255,  255};
+    const std::uint8_t image[] = {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0};
+    for (int i = 0; i < count; ++i)
+        gif.insert(gif.end(), std::begin(image), std::end(image));
+    gif.push_back(0x3B);
+    return gif;
+}
+
+// Argument 0: every frame handed over as a picture; 1: the times alone.
+void BM_ReadManyFrames(benchmark::State& state)
+{
+    MemoryFileProvider provider;
+    provider.add("many.gif", gif_of_one_pixel_frames(512, 2000));
+    const bool times_alone = state.range(0) == 1;
+    for (auto _ : state) {
+        std::int64_t read = 0;
+        const bool ok =
+            times_alone
+                ? load_animation_times("many.gif", provider,
+                                       [&](std::int32_t, std::int32_t, std::int32_t) { return ++read > 0; })
+                : load_animation("many.gif", provider,
+                                 [&](const RgbaImage&, std::int32_t) { return ++read > 0; });
+        if (!ok || read != 2000) {
+            state.SkipWithError("read failed");
+            return;
+        }
+    }
+    state.SetLabel(times_alone ? "times alone" : "whole frames");
+}
+
 }  // namespace
 
 BENCHMARK(BM_SaveFramesAsPngs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAnimatedPng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveGif)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAnimatedPng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadManyFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

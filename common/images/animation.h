@@ -45,3 +45,15 @@ using AnimationFrameSink = std::function<bool(const RgbaImage& frame, std::int32
 // rectangle outside its canvas, or sink answered false.
 [[nodiscard]] bool load_animation(const std::string& path, FileProvider& provider,
                                   const AnimationFrameSink& sink, std::int32_t* loops = nullptr);
+
+// Receives one frame of an animation read for its timing alone: the canvas size and the frame's time in
+// milliseconds. Answers false to stop reading.
+using AnimationTimeSink =
+    std::function<bool(std::int32_t width, std::int32_t height, std::int32_t milliseconds)>;
+
+// Reads the animation at path as load_animation does, handing sink each frame's canvas size and time but
+// no pixels: no frame is copied, so what the reading holds is the codec reader's canvas and work space,
+// however many frames the file has. The same answers as load_animation; an exception that leaves sink
+// stops the reading and leaves this call.
+[[nodiscard]] bool load_animation_times(const std::string& path, FileProvider& provider,
+                                        const AnimationTimeSink& sink, std::int32_t* loops = nullptr);

@@ -1,6 +1,7 @@
-// Animated pictures through the codec: save_animation and load_animation.
+// Animated pictures through the codec: save_animation, load_animation and load_animation_times.
 
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <new>
 #include <vector>
@@ -62,6 +63,25 @@ bool take_frame(void* context, const std::uint8_t* pixels, std::int32_t width, s
     return (*reading.sink)(reading.frame, milliseconds);
 }
 
+struct TimeReading
+{
+    const AnimationTimeSink* sink;
+    std::exception_ptr error;
+};
+
+bool take_time(void* context, const std::uint8_t*, std::int32_t width, std::int32_t height,
+               std::int32_t milliseconds)
+{
+    auto& reading = *static_cast<TimeReading*>(context);
+    try {
+        return (*reading.sink)(width, height, milliseconds);
+    } catch (...) {
+        // Carried past the codec, which answers false, and thrown again once it has returned.
+        reading.error = std::current_exception();
+        return false;
+    }
+}
+
 }  // namespace
 
 bool load_animation(const std::string& path, FileProvider& provider, const AnimationFrameSink& sink,
@@ -72,4 +92,16 @@ bool load_animation(const std::string& path, FileProvider& provider, const Anima
     CodecFileAdapter adapter(*stream);
     Reading reading{&sink, RgbaImage()};
     return PixReadAnimationFromFile(&adapter, take_frame, &reading, loops);
+}
+
+bool load_animation_times(const std::string& path, FileProvider& provider, const AnimationTimeSink& sink,
+                          std::int32_t* loops)
+{
+    const std::unique_ptr<FileStream> stream = provider.open(path, OpenMode::Read);
+    if (!stream) return false;
+    CodecFileAdapter adapter(*stream);
+    TimeReading reading{&sink, nullptr};
+    const bool read = PixReadAnimationFromFile(&adapter, take_time, &reading, loops);
+    if (reading.error) std::rethrow_exception(reading.error);
+    return read;
 }

@@ -172,8 +172,13 @@ bool names_image(const Spriteset& spriteset, std::int32_t index)
     return index >= 0 && index < spriteset.image_count();
 }
 
-Layout lay_out(const Spriteset& spriteset, SheetPacking packing)
+// The cells of a packing, in rows no wider than a picture can be: with cells of cell_width and padding
+// around and between them, a row holds at most the columns that keep it within 65535 pixels, and at least
+// one (a cell too wide for that makes a sheet the export refuses).
+Layout lay_out(const Spriteset& spriteset, SheetPacking packing, std::int64_t cell_width,
+               std::int64_t padding)
 {
+    const std::int64_t widest = std::max<std::int64_t>(1, (max_field - padding) / (cell_width + padding));
     Layout layout;
     const std::int32_t images = spriteset.image_count();
     layout.image_cell.assign(std::size_t(images), -1);
@@ -185,7 +190,7 @@ Layout lay_out(const Spriteset& spriteset, SheetPacking packing)
                 blank = blank || !names_image(spriteset, spriteset.get_frame_index(d, f));
         }
         const std::int64_t cells = std::max<std::int64_t>(1, images + (blank ? 1 : 0));
-        layout.columns = static_cast<std::int64_t>(std::ceil(std::sqrt(double(cells))));
+        layout.columns = std::min(static_cast<std::int64_t>(std::ceil(std::sqrt(double(cells)))), widest);
         layout.rows = (cells + layout.columns - 1) / layout.columns;
         for (std::int32_t i = 0; i < images; ++i)
             layout.image_cell[std::size_t(i)] = i;
@@ -207,22 +212,31 @@ Layout lay_out(const Spriteset& spriteset, SheetPacking packing)
         }
     }
     const auto unshown = static_cast<std::int64_t>(std::count(shown.begin(), shown.end(), false));
-    layout.columns = std::max<std::int64_t>({most, unshown, 1});
-    layout.rows = std::max<std::int64_t>(1, spriteset.direction_count() + (unshown > 0 ? 1 : 0));
+    // As wide as the longest run, unless that passes the widest row: a longer run then goes on at the
+    // start of the next row, and the next run starts on a row of its own.
+    layout.columns = std::min(std::max<std::int64_t>({most, unshown, 1}), widest);
+    const auto rows_of = [&](std::int64_t cells) {
+        return std::max<std::int64_t>(1, (cells + layout.columns - 1) / layout.columns);
+    };
+    std::int64_t row = 0;
     for (std::int32_t d = 0; d < spriteset.direction_count(); ++d) {
+        const std::int64_t first = row * layout.columns;
         for (std::int32_t f = 0; f < spriteset.frame_count(d); ++f) {
-            const std::int64_t cell = std::int64_t(d) * layout.columns + f;
+            const std::int64_t cell = first + f;
             layout.frame_cell[std::size_t(d)].push_back(cell);
             const std::int32_t index = spriteset.get_frame_index(d, f);
             // An image stands where the first frame that shows it stands.
             if (names_image(spriteset, index) && layout.image_cell[std::size_t(index)] < 0)
                 layout.image_cell[std::size_t(index)] = cell;
         }
+        row += rows_of(spriteset.frame_count(d));
     }
-    std::int64_t next = std::int64_t(spriteset.direction_count()) * layout.columns;
+    std::int64_t next = row * layout.columns;
     for (std::int32_t i = 0; i < images; ++i) {
         if (!shown[std::size_t(i)]) layout.image_cell[std::size_t(i)] = next++;
     }
+    if (unshown > 0) row += rows_of(unshown);
+    layout.rows = std::max<std::int64_t>(1, row);
     return layout;
 }
 
@@ -242,7 +256,7 @@ bool export_sheet_json(const Spriteset& spriteset, const std::string& json_path,
     const std::int64_t fw = spriteset.get_frame_width();
     const std::int64_t fh = spriteset.get_frame_height();
     if (fw < 1 || fh < 1 || fw > max_field || fh > max_field || options.padding < 0) return false;
-    const Layout layout = lay_out(spriteset, options.packing);
+    const Layout layout = lay_out(spriteset, options.packing, fw, options.padding);
     const std::int64_t pad = options.padding;
     const std::int64_t sheet_width = pad + layout.columns * (fw + pad);
     const std::int64_t sheet_height = pad + layout.rows * (fh + pad);

@@ -24,7 +24,9 @@ enum class SheetFramesForm
 };
 
 // How the cells lie in the sheet: every image once in a near-square grid, or one row per direction with a
-// cell per frame (and a last row for the images no frame shows).
+// cell per frame (and a last row for the images no frame shows). Either is held to rows of at most 65535
+// pixels: a grid then takes fewer columns, and a direction (or the last row) that would be wider goes on
+// at the start of further rows, the next direction starting on a row of its own.
 enum class SheetPacking
 {
     Grid,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/fixtures.h"
+#include "images/animation.h"
 
 namespace {
 
@@ -190,6 +191,68 @@ TEST_F(InfoTest, TextNamesTheFormatAndListsWhatTheFileHolds)
               "    tile 2: animated, next 1, delay 7\n"
               "    animation chains: 1\n"
               "      1 -> 2 -> 1 (delays 5, 7)\n");
+}
+
+TEST_F(InfoTest, AnAnimationGivesItsFramesTimesAndLoops)
+{
+    const RgbaImage colours[] = {RgbaImage(3, 2, red), RgbaImage(3, 2, Rgba{0, 0, 255, 255})};
+    const auto animate = [&](const std::string& name, AnimationFormat format,
+                             const std::vector<std::int32_t>& times, std::int32_t loops) {
+        std::vector<AnimationFrame> frames;
+        for (std::size_t i = 0; i < times.size(); ++i)
+            frames.push_back({&colours[i % 2], times[i]});
+        ASSERT_TRUE(save_animation(path(name), default_file_provider, format, frames, loops)) << name;
+    };
+    animate("walk.png", AnimationFormat::Png, {100, 100, 250}, 3);
+    // 40 frames, too many to list one by one, of 20 times (10 to 200 ms), too many to list all.
+    std::vector<std::int32_t> many;
+    for (int i = 0; i < 40; ++i)
+        many.push_back(10 * (1 + i % 20));
+    animate("many.gif", AnimationFormat::Gif, many, 0);
+    // A single frame is a picture, as is a still GIF without its trailer, which the still reader takes.
+    animate("one.png", AnimationFormat::Png, {70}, 1);
+    animate("one.gif", AnimationFormat::Gif, {70}, 0);
+    std::vector<std::uint8_t> open = read("one.gif");
+    open.pop_back();
+    write("open.gif", open);
+
+    std::string distinct;
+    for (int t = 1; t <= 16; ++t)
+        distinct += (t > 1 ? ", " : " ") + std::to_string(10 * t) + " ms (2 frames)";
+    EXPECT_EQ(succeeds({"info", "walk.png", "many.gif", "one.png", "one.gif", "open.gif"}).out,
+              "walk.png: picture, 3x2, animated\n"
+              "  frames: 3, 450 ms in all, plays 3 times\n"
+              "  times: 100, 100, 250 ms\n"
+              "many.gif: picture, 3x2, animated\n"
+              "  frames: 40, 4200 ms in all, plays for ever\n"
+              "  times:" +
+                  distinct +
+                  ", and 4 longer times\n"
+                  "one.png: picture, 3x2\n"
+                  "one.gif: picture, 3x2\n"
+                  "open.gif: picture, 3x2\n");
+
+    const json files = parse(succeeds({"info", "--json", "walk.png", "many.gif", "one.png"}).out);
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[0]["kind"], "picture");
+    EXPECT_EQ(files[0]["width"], 3);
+    EXPECT_EQ(files[0]["animation"],
+              (json{{"frame_count", 3},
+                    {"loops", 3},
+                    {"total_milliseconds", 450},
+                    {"frame_milliseconds", {100, 100, 250}},
+                    {"distinct_milliseconds",
+                     {{{"milliseconds", 100}, {"frames", 2}}, {{"milliseconds", 250}, {"frames", 1}}}}}));
+    EXPECT_EQ(files[1]["animation"]["loops"], 0);
+    EXPECT_EQ(files[1]["animation"]["frame_milliseconds"], json(many));
+    EXPECT_EQ(files[1]["animation"]["distinct_milliseconds"].size(), 20u);
+    EXPECT_EQ(
+        files[2],
+        (json{{"file", "one.png"}, {"format", "picture"}, {"kind", "picture"}, {"width", 3}, {"height", 2}}));
+
+    // Frames read and then damage: refused as a whole.
+    write_truncated("many.gif", "cut.gif");
+    fails({"info", "cut.gif"}, "cut.gif", "a damaged animation");
 }
 
 TEST_F(InfoTest, TextEscapesControlBytesOfNames)

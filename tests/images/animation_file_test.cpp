@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,53 @@ TEST(AnimationFile, SaveRefusesWhatItCannotWrite)
     const std::vector<AnimationFrame> one{{&a, 10}};
     EXPECT_FALSE(save_animation(path.string(), default_file_provider, AnimationFormat::Png, one, 70000));
     EXPECT_TRUE(entries(folder.path()).empty());
+}
+
+TEST(AnimationFile, TimesAloneAreWhatTheFramesReadGive)
+{
+    const std::vector<RgbaImage> frames = sample_frames();
+    for (const AnimationFormat format : {AnimationFormat::Png, AnimationFormat::Gif}) {
+        SCOPED_TRACE(format == AnimationFormat::Png ? "png" : "gif");
+        MemoryFileProvider files;
+        ASSERT_TRUE(save_animation("walk", files, format, timed(frames, sample_times), 7));
+        std::vector<std::int32_t> with_frames;
+        std::int32_t loops_with_frames = -1;
+        ASSERT_TRUE(load_animation(
+            "walk", files,
+            [&](const RgbaImage&, std::int32_t ms) {
+                with_frames.push_back(ms);
+                return true;
+            },
+            &loops_with_frames));
+        std::vector<std::int32_t> times;
+        std::int32_t loops = -1;
+        ASSERT_TRUE(load_animation_times(
+            "walk", files,
+            [&](std::int32_t width, std::int32_t height, std::int32_t ms) {
+                EXPECT_EQ(width, 6);
+                EXPECT_EQ(height, 5);
+                times.push_back(ms);
+                return true;
+            },
+            &loops));
+        EXPECT_EQ(times, with_frames);
+        EXPECT_EQ(loops, loops_with_frames);
+        EXPECT_EQ(loops, 7);
+
+        // A sink that stops the reading, or throws, ends it at that frame.
+        int seen = 0;
+        EXPECT_FALSE(load_animation_times(
+            "walk", files, [&](std::int32_t, std::int32_t, std::int32_t) { return ++seen < 2; }));
+        EXPECT_EQ(seen, 2);
+        seen = 0;
+        EXPECT_THROW(static_cast<void>(load_animation_times("walk", files,
+                                                            [&](std::int32_t, std::int32_t, std::int32_t) {
+                                                                if (++seen == 3) throw std::bad_alloc();
+                                                                return true;
+                                                            })),
+                     std::bad_alloc);
+        EXPECT_EQ(seen, 3);
+    }
 }
 
 TEST(AnimationFile, AStillPictureIsOneFrame)

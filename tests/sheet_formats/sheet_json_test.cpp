@@ -372,12 +372,103 @@ TEST(SheetJson, BadFilesAreRefusedWithOneSentenceAndChangeNothing)
     }
 }
 
+TEST(SheetJson, RowsGoOnOntoFurtherRowsPastTheWidestSheet)
+{
+    const auto colour = [](int image) { return Rgba{std::uint8_t(image), std::uint8_t(image >> 8), 9, 255}; };
+    // Frames of 1000x2: a row of 65535 pixels holds 65 of them, 64 with a padding of 10. A direction "long",
+    // then "short" (images 1 and 0 again), then the images no frame shows.
+    const struct
+    {
+        int frames, unshown, padding;
+        int columns, long_rows, unshown_rows;
+    } cases[] = {
+        {65, 0, 0, 65, 1, 0},  // as wide as a sheet can be: one row, as ever
+        {66, 3, 0, 65, 2, 1},
+        {130, 70, 10, 64, 3, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frames);
+        Spriteset spriteset;
+        spriteset.create(1000, 2, c.frames + c.unshown, 2, 0);
+        for (int i = 0; i < spriteset.image_count(); ++i)
+            spriteset.get_image(i) = RgbaImage(1000, 2, colour(i));
+        spriteset.set_direction_name(0, "long");
+        spriteset.set_direction_name(1, "short");
+        for (int f = 0; f < c.frames; ++f) {
+            spriteset.insert_frame(0, f);
+            spriteset.set_frame_index(0, f, f);
+            spriteset.set_frame_delay(0, f, f % 7);
+        }
+        for (int f = 0; f < 2; ++f) {
+            spriteset.insert_frame(1, f);
+            spriteset.set_frame_index(1, f, 1 - f);
+        }
+        MemoryFileProvider files;
+        SheetJsonExport options;
+        options.frames = SheetFramesForm::Array;
+        options.packing = SheetPacking::Rows;
+        options.padding = c.padding;
+        ASSERT_TRUE(export_sheet_json(spriteset, "s.json", options, files));
+        Json document = Json::parse(text_of(*files.find("s.json")));
+        const int pad = c.padding;
+        const int rows = c.long_rows + 1 + c.unshown_rows;
+        EXPECT_EQ(document["meta"]["size"],
+                  (Json{{"w", pad + c.columns * (1000 + pad)}, {"h", pad + rows * (2 + pad)}}));
+        const auto cell = [&](int index) {
+            return Json{{"x", pad + index % c.columns * (1000 + pad)},
+                        {"y", pad + index / c.columns * (2 + pad)},
+                        {"w", 1000},
+                        {"h", 2}};
+        };
+        const Json& frames = document["frames"];
+        ASSERT_EQ(frames.size(), std::size_t(c.frames + 2));
+        for (int f = 0; f < c.frames; ++f)
+            EXPECT_EQ(frames[std::size_t(f)]["frame"], cell(f)) << f;
+        for (int f = 0; f < 2; ++f)
+            EXPECT_EQ(frames[std::size_t(c.frames + f)]["frame"], cell(c.long_rows * c.columns + f)) << f;
+        const Json& images = document["meta"]["glyphtools"]["images"];
+        for (int u = 0; u < c.unshown; ++u) {
+            const Json place = cell((c.long_rows + 1) * c.columns + u);
+            EXPECT_EQ(images[std::size_t(c.frames + u)], (Json{place["x"], place["y"]})) << u;
+        }
+        RgbaImage sheet;
+        ASSERT_TRUE(sheet.load("s.png", files));
+        for (std::size_t f = 0; f < frames.size(); ++f) {
+            const Json& rect = frames[f]["frame"];
+            const int image = f < std::size_t(c.frames) ? int(f) : int(1 - (f - std::size_t(c.frames)));
+            EXPECT_EQ(at(sheet, rect["x"].get<int>() + 999, rect["y"].get<int>() + 1), colour(image)) << f;
+        }
+
+        Spriteset read;
+        std::string problem;
+        ASSERT_TRUE(import_sheet_json(read, "s.json", {}, files, &problem)) << problem;
+        EXPECT_EQ(rss_bytes(read), rss_bytes(spriteset));
+        // Another tool finds every frame from its rectangle alone.
+        document["meta"].erase("glyphtools");
+        files.add("other.json", bytes_of(document.dump()));
+        ASSERT_TRUE(import_sheet_json(read, "other.json", {}, files, &problem)) << problem;
+        ASSERT_EQ(read.direction_count(), 2);
+        ASSERT_EQ(read.frame_count(0), c.frames);
+        for (int f = 0; f < c.frames; ++f)
+            EXPECT_TRUE(read.get_image(read.get_frame_index(0, f)).equals(spriteset.get_image(f))) << f;
+    }
+
+    // A grid too wide for a sheet takes fewer columns.
+    Spriteset wide;
+    wide.create(60000, 2, 3, 1, 1);
+    MemoryFileProvider files;
+    ASSERT_TRUE(export_sheet_json(wide, "wide.json", {}, files));
+    EXPECT_EQ(Json::parse(text_of(*files.find("wide.json")))["meta"]["size"], (Json{{"w", 60000}, {"h", 6}}));
+}
+
 TEST(SheetJson, ExportRefusesWhatNoSheetHoldsBeforeWriting)
 {
     Spriteset spriteset;
     spriteset.create(60000, 2, 3, 1, 1);
     MemoryFileProvider files;
-    EXPECT_FALSE(export_sheet_json(spriteset, "big.json", {}, files));
+    SheetJsonExport padded;
+    padded.padding = 3000;  // one cell and its padding are wider than a sheet can be
+    EXPECT_FALSE(export_sheet_json(spriteset, "big.json", padded, files));
     Spriteset empty;
     EXPECT_FALSE(export_sheet_json(empty, "empty.json", {}, files));
     EXPECT_TRUE(files.names().empty());

@@ -9,6 +9,7 @@
 #include "command_files.h"
 #include "commands.h"
 #include "fonts/font.h"
+#include "images/animation.h"
 #include "maps/map.h"
 #include "report.h"
 #include "spritesets/spriteset.h"
@@ -17,6 +18,77 @@
 namespace {
 
 using nlohmann::json;
+
+// What an animated picture (an animated PNG or GIF) holds besides its frames: its canvas, the number of
+// frames, each frame's time and how many times it plays.
+struct AnimationTiming
+{
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<std::int32_t> milliseconds;
+    std::int32_t loops = 1;
+};
+
+// An animation's canvas size ("width", "height") and "animation": the frame count, the loop count (0: for
+// ever), the sum of the times, every frame's time, and each distinct time with the number of frames that
+// have it, shortest first.
+json describe_animation(const AnimationTiming& timing)
+{
+    std::vector<std::int32_t> sorted = timing.milliseconds;
+    std::sort(sorted.begin(), sorted.end());
+    json distinct = json::array();
+    for (std::size_t i = 0; i < sorted.size();) {
+        const std::size_t end = std::size_t(
+            std::upper_bound(sorted.begin() + std::ptrdiff_t(i), sorted.end(), sorted[i]) - sorted.begin());
+        distinct.push_back({{"milliseconds", sorted[i]}, {"frames", end - i}});
+        i = end;
+    }
+    long long total = 0;
+    for (const std::int32_t time : timing.milliseconds)
+        total += time;
+    return {{"width", timing.width},
+            {"height", timing.height},
+            {"animation",
+             {{"frame_count", timing.milliseconds.size()},
+              {"loops", timing.loops},
+              {"total_milliseconds", total},
+              {"frame_milliseconds", timing.milliseconds},
+              {"distinct_milliseconds", std::move(distinct)}}}};
+}
+
+// A picture read through the animation reader, which hands over its frames' times and not their pixels:
+// an animation of two frames or more is described with its timing, a single picture by its size as ever.
+// A file that reader cannot read before its second frame is read as a picture; one that fails after more
+// frames is a damaged animation.
+bool describe_any_picture(const std::string& path, FileProvider& input, json& contents)
+{
+    AnimationTiming timing;
+    const bool read = load_animation_times(
+        path, input,
+        [&](std::int32_t width, std::int32_t height, std::int32_t milliseconds) {
+            timing.width = width;
+            timing.height = height;
+            timing.milliseconds.push_back(milliseconds);
+            return true;
+        },
+        &timing.loops);
+    const std::size_t frames = timing.milliseconds.size();
+    if (read && frames == 1) {
+        contents = {{"width", timing.width}, {"height", timing.height}};
+        return true;
+    }
+    if (read && frames > 1) {
+        contents = describe_animation(timing);
+        return true;
+    }
+    if (frames > 1)
+        return fail(path, "a damaged animation: " + std::to_string(frames) +
+                              " frames read, then damaged or truncated data or a frame outside the canvas");
+    RgbaImage picture;
+    if (!read_picture(path, input, picture)) return false;
+    contents = describe_picture(picture);
+    return true;
+}
 
 // A character file read for its account alone needs no colours: without --palette it is read with an
 // empty palette, which makes every colour black and changes nothing else.
@@ -54,12 +126,7 @@ bool describe_contents(const std::string& path, CommandFiles& input, FileFormat 
             contents = describe_map(map);
             return true;
         }
-        case Model::Picture: {
-            RgbaImage picture;
-            if (!read_picture(path, input, picture)) return false;
-            contents = describe_picture(picture);
-            return true;
-        }
+        case Model::Picture: return describe_any_picture(path, input, contents);
     }
     return false;
 }
@@ -230,6 +297,39 @@ void print_spriteset(const json& spriteset)
     }
 }
 
+// The frame count, length and loop count of an animation, and its frames' times: each frame's when there
+// are few, else each distinct time with its number of frames (the shortest few of them when there are
+// many).
+void print_animation(const json& animation)
+{
+    constexpr std::size_t listed_frames = 32;
+    constexpr std::size_t listed_times = 16;
+    const std::int32_t loops = animation["loops"].get<std::int32_t>();
+    const std::string plays = loops == 0   ? "plays for ever"
+                              : loops == 1 ? "plays once"
+                                           : "plays " + std::to_string(loops) + " times";
+    const json& frames = animation["frame_milliseconds"];
+    print_line("  ", "frames: " + std::to_string(frames.size()) + ", " +
+                         number(animation["total_milliseconds"]) + " ms in all, " + plays);
+    std::string line = "times:";
+    if (frames.size() <= listed_frames) {
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            line.append(i ? ", " : " ").append(number(frames[i]));
+        print_line("  ", line + " ms");
+        return;
+    }
+    const json& distinct = animation["distinct_milliseconds"];
+    for (std::size_t i = 0; i < distinct.size() && i < listed_times; ++i)
+        line.append(i ? ", " : " ")
+            .append(number(distinct[i]["milliseconds"]))
+            .append(" ms (")
+            .append(plural(distinct[i]["frames"].get<std::size_t>(), "frame", "frames"))
+            .append(")");
+    if (distinct.size() > listed_times)
+        line += ", and " + std::to_string(distinct.size() - listed_times) + " longer times";
+    print_line("  ", line);
+}
+
 // The texts of an entity that are not empty, labelled.
 std::string entity_texts(const json& entity)
 {
@@ -316,7 +416,12 @@ void print_text(FileFormat format, const json& description)
             print_map(description);
             break;
         case Model::Picture:
-            print_line("", heading + ", " + size(description["width"], description["height"]));
+            if (!description.contains("animation")) {
+                print_line("", heading + ", " + size(description["width"], description["height"]));
+                break;
+            }
+            print_line("", heading + ", " + size(description["width"], description["height"]) + ", animated");
+            print_animation(description["animation"]);
             break;
     }
 }
