@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -13,14 +12,8 @@ bool find_function(void* handle, const char* name, Function& function)
 {
     static_assert(sizeof(Function) == sizeof(void*));
     void* address = dlsym(handle, name);
-    if (!address) {
-        const char* reason = dlerror();
-        std::fprintf(stderr, "outline fonts: no function %s in %s: %s\n", name, GLYPH_FREETYPE_SONAME,
-                     reason ? reason : "unknown reason");
-        return false;
-    }
     std::memcpy(&function, &address, sizeof function);
-    return true;
+    return address != nullptr;
 }
 
 }  // namespace
@@ -29,12 +22,7 @@ const FreeTypeLibrary* freetype_library()
 {
     static const std::optional<FreeTypeLibrary> library = []() -> std::optional<FreeTypeLibrary> {
         void* handle = dlopen(GLYPH_FREETYPE_SONAME, RTLD_LAZY | RTLD_LOCAL);
-        if (!handle) {
-            const char* reason = dlerror();
-            std::fprintf(stderr, "outline fonts: cannot open %s: %s\n", GLYPH_FREETYPE_SONAME,
-                         reason ? reason : "unknown reason");
-            return std::nullopt;
-        }
+        if (!handle) return std::nullopt;
         FreeTypeLibrary f;
         bool found = true;
 #define GLYPH_FREETYPE_FIND(name) found = found && find_function(handle, #name, f.name);

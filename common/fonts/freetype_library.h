@@ -26,6 +26,7 @@ struct FreeTypeLibrary
 };
 
 // FreeType's functions, from the library opened on the first call; null when it cannot be opened or lacks
-// one of them, after one line on standard error naming the library and the loader's reason (an incomplete
-// installation, not a bad font). Opened, or its absence reported, once per process; safe from any thread.
+// one of them (an incomplete installation), which the import then answers as a file it cannot read: like
+// every failure of the library, a result and no message. Opened, or found missing, once per process; safe
+// from any thread.
 [[nodiscard]] const FreeTypeLibrary* freetype_library();

@@ -63,6 +63,7 @@ OutlineFontImport read_file(const std::string& path, FileProvider& provider, std
     return in.bytes(bytes.data(), bytes.size()) ? OutlineFontImport::Imported : OutlineFontImport::NotAFont;
 }
 
+// Null when FreeType cannot be opened (the callers then answer NotAFont) or cannot start.
 Library open_library()
 {
     if (freetype_library() == nullptr) return nullptr;
