@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Whole runs of glyphpack, glyphunpack and gamedata info, installed from the build folder into a temporary
-# prefix as a user would run them, beside a plain C program that reads the same input file and writes a file
-# of the size the program writes (copy_reference), or prints what gamedata prints (print_reference): the
-# median and mean wall time of a run in microseconds over many runs, the commands taking turns. (The programs of the build folder itself search a longer run path.)
+# prefix as a user would run them, beside a plain C program that reads the same input file and replaces a
+# file of the size the program writes as durably as the programs do (copy_reference: a new file, flushed to
+# the disk, renamed over the old one, the folder flushed), or prints what gamedata prints (print_reference):
+# the median and mean wall time of a run in microseconds over many runs, the commands taking turns. (The
+# programs of the build folder itself search a longer run path.)
 # Usage: bench/program_start.sh <build folder> [runs] [folder to run in]
-# The folder defaults to a new one under the temporary folder; the programs replace their output files
-# safely (a new file, flushed to the disk, then renamed), so on a disk-backed folder their runs include
-# two flushes that the reference does not make: a folder in memory (/dev/shm) shows the rest.
+# The folder defaults to a new one under the temporary folder. On a disk-backed folder the two flushes of
+# each replacement take most of a run, for the programs and the reference alike: a folder in memory
+# (/dev/shm) shows the rest.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 runs=${2:-300}

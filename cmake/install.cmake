@@ -53,14 +53,15 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # dpkg-shlibdeps sees only the libraries that the ELF files name. The others are named here by their
-# packages: the decoders' libraries that pixora opens when a picture needs them, and the C++ runtime, which
-# the programs and pixora have linked in but the users of the static library libgamedata link.
+# packages: the decoders' libraries that pixora opens when a picture needs them, FreeType, which the library
+# opens when an outline font is read, and the C++ runtime, which the programs and pixora have linked in but
+# the users of the static library libgamedata link.
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++.so.6
                 OUTPUT_VARIABLE GLYPH_CXX_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
 find_program(DPKG_QUERY dpkg-query)
 set(GLYPH_DEPENDS "")
 if(DPKG_QUERY)
-  foreach(library ${PIXORA_OPENED_LIBRARIES} ${GLYPH_CXX_RUNTIME})
+  foreach(library ${PIXORA_OPENED_LIBRARIES} ${GAMEDATA_OPENED_LIBRARIES} ${GLYPH_CXX_RUNTIME})
     get_filename_component(library ${library} REALPATH)
     execute_process(COMMAND ${DPKG_QUERY} -S ${library} OUTPUT_VARIABLE owner RESULT_VARIABLE failed
                     ERROR_QUIET)

@@ -2,11 +2,6 @@
 
 #include "fonts/outline_font_import.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_BITMAP_H
-#include FT_OUTLINE_H
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -19,6 +14,7 @@
 #include "files/byte_reader.h"
 #include "files/file_provider.h"
 #include "fonts/font.h"
+#include "fonts/freetype_library.h"
 
 namespace {
 
@@ -34,13 +30,19 @@ constexpr std::uint64_t max_font_file_size = std::uint64_t(1) << 30;
 constexpr std::int64_t max_glyph_pixels = max_outline_font_pixels;
 constexpr std::int64_t max_drawn_pixels = 4 * max_outline_font_pixels;
 
+// FreeType's functions; only called once open_library has succeeded.
+const FreeTypeLibrary& ft()
+{
+    return *freetype_library();
+}
+
 struct LibraryDeleter
 {
-    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+    void operator()(FT_Library library) const { ft().FT_Done_FreeType(library); }
 };
 struct FaceDeleter
 {
-    void operator()(FT_Face face) const { FT_Done_Face(face); }
+    void operator()(FT_Face face) const { ft().FT_Done_Face(face); }
 };
 using Library = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryDeleter>;
 using Face = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceDeleter>;
@@ -61,17 +63,20 @@ OutlineFontImport read_file(const std::string& path, FileProvider& provider, std
     return in.bytes(bytes.data(), bytes.size()) ? OutlineFontImport::Imported : OutlineFontImport::NotAFont;
 }
 
+// Null when FreeType cannot be opened (the callers then answer NotAFont) or cannot start.
 Library open_library()
 {
+    if (freetype_library() == nullptr) return nullptr;
     FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) return nullptr;
+    if (ft().FT_Init_FreeType(&library) != 0) return nullptr;
     return Library(library);
 }
 
 Face open_face(FT_Library library, const std::vector<FT_Byte>& bytes, FT_Long index)
 {
     FT_Face face = nullptr;
-    if (FT_New_Memory_Face(library, bytes.data(), FT_Long(bytes.size()), index, &face) != 0) return nullptr;
+    if (ft().FT_New_Memory_Face(library, bytes.data(), FT_Long(bytes.size()), index, &face) != 0)
+        return nullptr;
     return Face(face);
 }
 
@@ -95,16 +100,16 @@ bool place_bitmap(FT_Library library, const FT_Bitmap& source, std::int32_t left
 {
     const FT_Bitmap* bitmap = &source;
     FT_Bitmap converted;
-    FT_Bitmap_Init(&converted);
+    ft().FT_Bitmap_Init(&converted);
     struct Release
     {
         FT_Library library;
         FT_Bitmap* bitmap;
-        ~Release() { FT_Bitmap_Done(library, bitmap); }
+        ~Release() { ft().FT_Bitmap_Done(library, bitmap); }
     } release{library, &converted};
     std::uint32_t levels = 256;
     if (source.pixel_mode != FT_PIXEL_MODE_GRAY && source.pixel_mode != FT_PIXEL_MODE_MONO) {
-        if (FT_Bitmap_Convert(library, &source, &converted, 1) != 0) return false;
+        if (ft().FT_Bitmap_Convert(library, &source, &converted, 1) != 0) return false;
         bitmap = &converted;
         levels = std::max<std::uint32_t>(converted.num_grays, 2);
     }
@@ -147,7 +152,7 @@ std::int32_t advance_width(const FT_GlyphSlot slot)
 std::int64_t outline_pixels(const FT_GlyphSlot slot)
 {
     FT_BBox box;
-    FT_Outline_Get_CBox(&slot->outline, &box);
+    ft().FT_Outline_Get_CBox(&slot->outline, &box);
     const std::int64_t width = ((std::int64_t(box.xMax) + 63) >> 6) - (std::int64_t(box.xMin) >> 6) + 1;
     const std::int64_t height = ((std::int64_t(box.yMax) + 63) >> 6) - (std::int64_t(box.yMin) >> 6) + 1;
     return width * height;
@@ -229,7 +234,7 @@ OutlineFontImport import_outline_font(const std::string& path, const OutlineFont
                                                          : OutlineFontImport::NotAFont;
     }
     if (FT_IS_SCALABLE(face.get())) {
-        if (FT_Set_Pixel_Sizes(face.get(), 0, FT_UInt(options.pixel_size)) != 0)
+        if (ft().FT_Set_Pixel_Sizes(face.get(), 0, FT_UInt(options.pixel_size)) != 0)
             return OutlineFontImport::GlyphFailed;
     } else {
         // Bitmap strikes only (pixel fonts): the strike nearest the size, the smaller of two as near.
@@ -244,7 +249,7 @@ OutlineFontImport import_outline_font(const std::string& path, const OutlineFont
                                  face->available_sizes[i].y_ppem < face->available_sizes[nearest].y_ppem);
             if (nearer) nearest = i;
         }
-        if (FT_Select_Size(face.get(), nearest) != 0) return OutlineFontImport::GlyphFailed;
+        if (ft().FT_Select_Size(face.get(), nearest) != 0) return OutlineFontImport::GlyphFailed;
     }
 
     // Whole pixels: the rasteriser rounds the scaled ascender up and the descender down.
@@ -282,7 +287,8 @@ OutlineFontImport import_outline_font(const std::string& path, const OutlineFont
         for (const char32_t code_point : options.code_points) {
             if (is_control(code_point)) {
                 if (space_width < 0) {
-                    if (FT_Load_Glyph(face.get(), FT_Get_Char_Index(face.get(), ' '), load_flags) != 0)
+                    if (ft().FT_Load_Glyph(face.get(), ft().FT_Get_Char_Index(face.get(), ' '), load_flags) !=
+                        0)
                         return OutlineFontImport::GlyphFailed;
                     space_width = advance_width(face->glyph);
                     if (space_width > max_character_width) return OutlineFontImport::TooLarge;
@@ -291,12 +297,12 @@ OutlineFontImport import_outline_font(const std::string& path, const OutlineFont
                     return OutlineFontImport::TooLarge;
                 continue;
             }
-            const FT_UInt glyph = FT_Get_Char_Index(face.get(), FT_ULong(code_point));
+            const FT_UInt glyph = ft().FT_Get_Char_Index(face.get(), FT_ULong(code_point));
             if (const auto found = drawn.find(glyph); found != drawn.end()) {
                 if (!add(characters[found->second])) return OutlineFontImport::TooLarge;
                 continue;
             }
-            if (FT_Load_Glyph(face.get(), glyph, load_flags) != 0) return OutlineFontImport::GlyphFailed;
+            if (ft().FT_Load_Glyph(face.get(), glyph, load_flags) != 0) return OutlineFontImport::GlyphFailed;
             const FT_GlyphSlot slot = face->glyph;
             const std::int32_t width = advance_width(slot);
             if (width > max_character_width) return OutlineFontImport::TooLarge;
@@ -308,7 +314,7 @@ OutlineFontImport import_outline_font(const std::string& path, const OutlineFont
                 if (pixels > max_glyph_pixels) return OutlineFontImport::GlyphFailed;
                 if (drawn_pixels > max_drawn_pixels) return OutlineFontImport::TooLarge;
             }
-            if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, render_mode) != 0)
+            if (slot->format != FT_GLYPH_FORMAT_BITMAP && ft().FT_Render_Glyph(slot, render_mode) != 0)
                 return OutlineFontImport::GlyphFailed;
             RgbaImage image(width, height, transparent_black);
             if (!place_bitmap(library.get(), slot->bitmap, slot->bitmap_left, baseline - slot->bitmap_top,
