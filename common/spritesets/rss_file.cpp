@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -97,6 +98,32 @@ bool read_image(ByteReader& in, const SpritesetParts& contents, RgbaImage& image
            in.bytes(image.pixels(), image_bytes(contents));
 }
 
+// Reads every image of images (already frame-size-many, known to be in the file) as read_image does; small
+// images a group at a time, their pixels read in one request straight into them.
+bool read_images(ByteReader& in, const SpritesetParts& contents, std::vector<RgbaImage>& images)
+{
+    constexpr std::uint64_t max_gathered_image = std::uint64_t(1) << 20;
+    constexpr std::size_t images_per_read = 1024;
+    const std::uint64_t size = image_bytes(contents);
+    if (size > max_gathered_image) {
+        for (RgbaImage& image : images) {
+            if (!read_image(in, contents, image)) return false;
+        }
+        return true;
+    }
+    std::array<ReadPiece, images_per_read> pieces;
+    for (std::size_t first = 0; first < images.size(); first += images_per_read) {
+        const std::size_t count = std::min(images.size() - first, images_per_read);
+        for (std::size_t i = 0; i < count; ++i) {
+            RgbaImage& image = images[first + i];
+            if (!make_unwritten_image(image, contents.frame_width, contents.frame_height)) return false;
+            pieces[i] = ReadPiece{image.pixels(), static_cast<std::int32_t>(size)};
+        }
+        if (!in.pieces(std::span(pieces.data(), count))) return false;
+    }
+    return true;
+}
+
 std::string default_name(std::size_t index)
 {
     return index < compass_names.size() ? std::string(compass_names[index])
@@ -108,9 +135,7 @@ bool read_version1(ByteReader& in, SpritesetParts& contents)
     constexpr std::int32_t count = version1_directions * version1_frames;
     if (!in.can_read(count * image_bytes(contents))) return false;
     contents.images.resize(count);
-    for (RgbaImage& image : contents.images) {
-        if (!read_image(in, contents, image)) return false;
-    }
+    if (!read_images(in, contents, contents.images)) return false;
     contents.directions.resize(version1_directions);
     for (std::int32_t d = 0; d < version1_directions; ++d) {
         SpriteDirection& direction = contents.directions[std::size_t(d)];
@@ -155,9 +180,7 @@ bool read_version3(ByteReader& in, std::uint16_t image_count, std::uint16_t dire
 {
     if (!in.can_read(image_count * image_bytes(contents))) return false;
     contents.images.resize(image_count);
-    for (RgbaImage& image : contents.images) {
-        if (!read_image(in, contents, image)) return false;
-    }
+    if (!read_images(in, contents, contents.images)) return false;
     for (std::uint16_t d = 0; d < direction_count; ++d) {
         const std::uint16_t frame_count = in.u16();
         in.skip(direction_reserved);

@@ -37,6 +37,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "files/byte_reader.h"
 #include "files/file_provider.h"
@@ -54,6 +55,9 @@ constexpr std::uint8_t per_pixel_map = 1;
 constexpr std::uint8_t segment_list = 2;
 constexpr std::uint64_t segment_entry_size = 8;
 constexpr std::uint32_t max_field = 65535;
+// Tiles up to this many pixel bytes have their pixels read tiles_per_read at a time.
+constexpr std::uint64_t max_gathered_tile = std::uint64_t(1) << 20;
+constexpr std::uint32_t tiles_per_read = 1024;
 
 struct Header
 {
@@ -195,10 +199,24 @@ bool Tileset::load_from_stream(FileStream& stream)
 
     std::vector<Tile> tiles;
     tiles.reserve(header.tile_count);
-    for (std::uint32_t i = 0; i < header.tile_count; ++i) {
-        RgbaImage& image =
-            tiles.emplace_back(header.tile_width, header.tile_height, UnwrittenPixels{}).get_image();
-        if (!in.bytes(image.pixels(), pixel_bytes)) return false;
+    if (pixel_bytes > max_gathered_tile) {
+        for (std::uint32_t i = 0; i < header.tile_count; ++i) {
+            RgbaImage& image =
+                tiles.emplace_back(header.tile_width, header.tile_height, UnwrittenPixels{}).get_image();
+            if (!in.bytes(image.pixels(), pixel_bytes)) return false;
+        }
+    } else {
+        // Small tiles are made a group at a time and their pixels read in one request, straight into them.
+        std::array<ReadPiece, tiles_per_read> pieces;
+        for (std::uint32_t first = 0; first < header.tile_count; first += tiles_per_read) {
+            const std::uint32_t count = std::min<std::uint32_t>(header.tile_count - first, tiles_per_read);
+            for (std::uint32_t i = 0; i < count; ++i) {
+                RgbaImage& image =
+                    tiles.emplace_back(header.tile_width, header.tile_height, UnwrittenPixels{}).get_image();
+                pieces[i] = ReadPiece{image.pixels(), static_cast<std::int32_t>(pixel_bytes)};
+            }
+            if (!in.pieces(std::span(pieces.data(), count))) return false;
+        }
     }
     for (Tile& tile : tiles) {
         if (!read_tile_information(in, header, tile)) return false;
