@@ -125,8 +125,8 @@ std::int64_t StdioFileStream::read_pieces(std::span<const ReadPiece> pieces)
         for (std::size_t i = index; i < pieces.size() && used < vectors.size(); ++i) {
             const std::int32_t skip = i == index ? offset : 0;
             if (pieces[i].count - skip <= 0) continue;
-            vectors[used++] = iovec{static_cast<char*>(pieces[i].buffer) + skip,
-                                    std::size_t(pieces[i].count - skip)};
+            vectors[used++] =
+                iovec{static_cast<char*>(pieces[i].buffer) + skip, std::size_t(pieces[i].count - skip)};
         }
         if (used == 0) break;
         const ssize_t got = preadv(descriptor, vectors.data(), int(used), at);
