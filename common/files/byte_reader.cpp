@@ -90,6 +90,18 @@ bool ByteReader::pieces(std::span<const ReadPiece> pieces)
     return true;
 }
 
+bool ByteReader::unread(std::uint64_t count)
+{
+    const std::int64_t position = stream_.tell();
+    if (!ok_ || position < 0 || std::uint64_t(position) < count) {
+        ok_ = false;
+        return false;
+    }
+    stream_.seek(position - static_cast<std::int64_t>(count));
+    remaining_ += count;
+    return true;
+}
+
 bool ByteReader::skip(std::uint64_t count)
 {
     if (!can_read(count)) {
