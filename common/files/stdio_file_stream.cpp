@@ -1,6 +1,7 @@
 #include "files/stdio_file_stream.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -171,6 +172,10 @@ std::int32_t StdioFileStream::write(const void* buffer, std::int32_t count)
 std::int64_t StdioFileStream::size()
 {
     if (!file_) return -1;
+    // A regular file read only has the length the system gives; seeking to its end instead would make the
+    // handle read the file's last block, and the first one again on the way back.
+    struct stat status;
+    if (!writable_ && fstat(fileno(file_), &status) == 0 && S_ISREG(status.st_mode)) return status.st_size;
     const off_t position = ftello(file_);
     if (position < 0 || fseeko(file_, 0, SEEK_END) != 0) return -1;
     const off_t end = ftello(file_);
