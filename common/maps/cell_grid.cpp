@@ -108,7 +108,9 @@ void write_cells(ByteWriter& out, std::span<const std::int32_t> cells)
         return cells.subspan(k * write_cells_at_once,
                              std::min(write_cells_at_once, cells.size() - k * write_cells_at_once));
     };
-    std::array<std::binary_semaphore, 2> free{std::binary_semaphore(1), std::binary_semaphore(1)};
+    // Block 0 starts as this thread's, which encodes the first piece itself: the helper, however early it
+    // runs, cannot take it before that piece is written.
+    std::array<std::binary_semaphore, 2> free{std::binary_semaphore(0), std::binary_semaphore(1)};
     std::array<std::binary_semaphore, 2> ready{std::binary_semaphore(0), std::binary_semaphore(0)};
     std::atomic<bool> stop = false;
     const auto encode = [&](std::size_t first, std::size_t step) {
@@ -130,7 +132,7 @@ void write_cells(ByteWriter& out, std::span<const std::int32_t> cells)
     for (std::size_t k = 0; k < pieces; ++k) {
         const std::span<const std::int32_t> piece = piece_of(k);
         if (k == 0 || !helper.joinable()) {
-            free[k % 2].acquire();
+            if (k > 0) free[k % 2].acquire();
             narrow(piece.data(), piece.size(), blocks[k % 2].data());
         } else {
             ready[k % 2].acquire();
