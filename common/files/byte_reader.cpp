@@ -71,6 +71,37 @@ bool ByteReader::bytes(void* buffer, std::uint64_t count)
     return true;
 }
 
+bool ByteReader::pieces(std::span<const ReadPiece> pieces)
+{
+    std::uint64_t total = 0;
+    for (const ReadPiece& piece : pieces)
+        total += piece.count > 0 ? std::uint64_t(piece.count) : 0;
+    if (!can_read(total)) {
+        ok_ = false;
+        return false;
+    }
+    if (total == 0) return true;
+    const std::int64_t got = stream_.read_pieces(pieces);
+    remaining_ -= got > 0 ? std::min(std::uint64_t(got), remaining_) : 0;
+    if (got < 0 || std::uint64_t(got) != total) {
+        ok_ = false;
+        return false;
+    }
+    return true;
+}
+
+bool ByteReader::unread(std::uint64_t count)
+{
+    const std::int64_t position = stream_.tell();
+    if (!ok_ || position < 0 || std::uint64_t(position) < count) {
+        ok_ = false;
+        return false;
+    }
+    stream_.seek(position - static_cast<std::int64_t>(count));
+    remaining_ += count;
+    return true;
+}
+
 bool ByteReader::skip(std::uint64_t count)
 {
     if (!can_read(count)) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "files/file_stream.h"
 
@@ -45,6 +46,12 @@ public:
     float f32();
     // Reads exactly count bytes into buffer; false (and the reader failed) when they are not there.
     bool bytes(void* buffer, std::uint64_t count);
+    // Reads the pieces' bytes in turn, as one request to the stream (FileStream::read_pieces); false (and
+    // the reader failed) when they are not all there, which is known before anything is read.
+    bool pieces(std::span<const ReadPiece> pieces);
+    // Moves back over the last count bytes this reader read, so that they are read again; false (and the
+    // reader failed) when the stream cannot tell its position.
+    bool unread(std::uint64_t count);
     // Moves past count bytes; false (and the reader failed) when they are not there. A short skip reads the
     // bytes through the stream (a seek would make a buffered stream drop what it holds); a long one seeks.
     bool skip(std::uint64_t count);

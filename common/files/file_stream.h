@@ -1,7 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <system_error>
+
+// One part of a scattered read: count bytes into buffer.
+struct ReadPiece
+{
+    void* buffer = nullptr;
+    std::int32_t count = 0;
+};
 
 // One open file: reads, writes and positions within it. Deleting the stream closes the file.
 // Short reads and writes show only in the returned counts; callers compare them with what they asked for.
@@ -13,6 +21,20 @@ public:
 
     // Reads up to count bytes into buffer; returns the number read.
     virtual std::int32_t read(void* buffer, std::int32_t count) = 0;
+    // Reads consecutive bytes into the pieces in turn, each filled before the next; returns the number read
+    // in all, less than the pieces hold only when the file ended or a read failed. This one reads the
+    // pieces one at a time; a stream may read them all at once, straight into their memory.
+    virtual std::int64_t read_pieces(std::span<const ReadPiece> pieces)
+    {
+        std::int64_t total = 0;
+        for (const ReadPiece& piece : pieces) {
+            if (piece.count <= 0) continue;
+            const std::int32_t got = read(piece.buffer, piece.count);
+            total += got > 0 ? got : 0;
+            if (got != piece.count) break;
+        }
+        return total;
+    }
     // Writes count bytes from buffer; returns the number written.
     virtual std::int32_t write(const void* buffer, std::int32_t count) = 0;
     // Length of the file in bytes, or -1 when it cannot be found (a pipe); the position is left where it was.

@@ -1,9 +1,13 @@
 #include "files/stdio_file_stream.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <new>
 
@@ -76,6 +80,86 @@ std::int32_t StdioFileStream::read(void* buffer, std::int32_t count)
     return static_cast<std::int32_t>(done);
 }
 
+std::int64_t StdioFileStream::read_pieces(std::span<const ReadPiece> pieces)
+{
+    if (!file_ || !readable_ || writable_) return FileStream::read_pieces(pieces);
+    std::int64_t wanted = 0;
+    for (const ReadPiece& piece : pieces)
+        wanted += std::max(piece.count, 0);
+    // The handle's position, and the file's behind what its buffer holds.
+    const int descriptor = fileno(file_);
+    const off_t position = ftello(file_);
+    const off_t buffer_end = position < 0 ? -1 : lseek(descriptor, 0, SEEK_CUR);
+    if (buffer_end < position || wanted <= buffer_end - position) return FileStream::read_pieces(pieces);
+
+    // First the bytes in the buffer, through the handle: then the handle and the file are at one place.
+    std::int64_t buffered = buffer_end - position;
+    std::int64_t total = 0;
+    std::size_t index = 0;
+    std::int32_t offset = 0;  // bytes of pieces[index] already read
+    while (buffered > 0) {
+        const ReadPiece& piece = pieces[index];
+        if (piece.count <= offset) {
+            ++index;
+            offset = 0;
+            continue;
+        }
+        const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(piece.count - offset, buffered));
+        const std::int32_t got = read(static_cast<char*>(piece.buffer) + offset, count);
+        total += got;
+        if (got != count) return total;
+        buffered -= count;
+        offset += count;
+        if (offset >= piece.count) {
+            ++index;
+            offset = 0;
+        }
+    }
+
+    // The rest from the file's position on, a system call for many pieces; the handle is then moved
+    // behind what was read, which also empties its buffer.
+    constexpr std::size_t pieces_per_call = 1024;
+    std::array<iovec, pieces_per_call> vectors;
+    off_t at = buffer_end;
+    while (index < pieces.size()) {
+        std::size_t used = 0;
+        for (std::size_t i = index; i < pieces.size() && used < vectors.size(); ++i) {
+            const std::int32_t skip = i == index ? offset : 0;
+            if (pieces[i].count - skip <= 0) continue;
+            vectors[used++] =
+                iovec{static_cast<char*>(pieces[i].buffer) + skip, std::size_t(pieces[i].count - skip)};
+        }
+        if (used == 0) break;
+        const ssize_t got = preadv(descriptor, vectors.data(), int(used), at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            record(errno);
+            direct_read_failed_ = true;
+            break;
+        }
+        if (got == 0) break;
+        at += got;
+        total += got;
+        // Past the pieces that got was enough for.
+        std::int64_t left = got;
+        while (index < pieces.size() && left > 0) {
+            const std::int64_t rest = std::max(pieces[index].count, 0) - offset;
+            if (left < rest) {
+                offset += static_cast<std::int32_t>(left);
+                left = 0;
+            } else {
+                left -= rest;
+                ++index;
+                offset = 0;
+            }
+        }
+        while (index < pieces.size() && pieces[index].count <= 0)
+            ++index;
+    }
+    fseeko(file_, at, SEEK_SET);
+    return total;
+}
+
 std::int32_t StdioFileStream::write(const void* buffer, std::int32_t count)
 {
     if (!file_ || !writable_ || count <= 0) return 0;
@@ -88,6 +172,10 @@ std::int32_t StdioFileStream::write(const void* buffer, std::int32_t count)
 std::int64_t StdioFileStream::size()
 {
     if (!file_) return -1;
+    // A regular file read only has the length the system gives; seeking to its end instead would make the
+    // handle read the file's last block, and the first one again on the way back.
+    struct stat status;
+    if (!writable_ && fstat(fileno(file_), &status) == 0 && S_ISREG(status.st_mode)) return status.st_size;
     const off_t position = ftello(file_);
     if (position < 0 || fseeko(file_, 0, SEEK_END) != 0) return -1;
     const off_t end = ftello(file_);
@@ -110,7 +198,7 @@ bool StdioFileStream::close()
     if (!file_) return false;
     // A write error may stay hidden in the buffer until the flush, and a late one shows only in fclose.
     errno = 0;
-    bool written = std::fflush(file_) == 0 && !std::ferror(file_);
+    bool written = std::fflush(file_) == 0 && !std::ferror(file_) && !direct_read_failed_;
     if (!written) record(errno != 0 ? errno : EIO);
     // The new content must be on the disk before it takes the old file's name, or a crash could leave the
     // name on a file that is empty or incomplete.

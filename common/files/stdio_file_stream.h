@@ -37,6 +37,10 @@ public:
     StdioFileStream& operator=(const StdioFileStream&) = delete;
 
     std::int32_t read(void* buffer, std::int32_t count) override;
+    // On a handle opened for reading only: what the handle's buffer holds goes through it, and the rest
+    // straight from the file into the pieces, many pieces to a system call. On any other handle, the pieces
+    // one at a time.
+    std::int64_t read_pieces(std::span<const ReadPiece> pieces) override;
     std::int32_t write(const void* buffer, std::int32_t count) override;
     std::int64_t size() override;
     std::int64_t tell() override;
@@ -61,6 +65,8 @@ private:
     std::unique_ptr<FileReplacement> replacement_;
     bool readable_ = true;
     bool writable_ = true;
+    // A read that went past the handle failed; the close answers false, as for a failed read through it.
+    bool direct_read_failed_ = false;
     std::error_code error_;
     std::shared_ptr<std::error_code> report_;
 };

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "files/byte_reader.h"
@@ -57,14 +58,15 @@ FileHeader read_file_header(ByteReader& in)
     return header;
 }
 
-// Reads one character into image. previous is the image that held the code before the load, null for a code
-// the font did not have; its blend mode is kept. The pixels are known to be in the file before anything is
-// allocated for them, so a file that claims a large character fails without allocating for it.
-bool read_character(ByteReader& in, std::uint16_t version, const RgbaImage* previous, RgbaImage& image)
+// Reads the rest of one character, whose header has been read, into image. previous is the image that held
+// the code before the load, null for a code the font did not have; its blend mode is kept. The pixels are
+// known to be in the file before anything is allocated for them, so a file that claims a large character
+// fails without allocating for it.
+using CharacterHeader = std::array<std::uint8_t, character_header_size>;
+
+bool read_character(ByteReader& in, std::uint16_t version, const CharacterHeader& header,
+                    const RgbaImage* previous, RgbaImage& image)
 {
-    // The header in one request: a font is mostly small characters, so the requests, not the bytes, cost.
-    std::array<std::uint8_t, character_header_size> header;
-    if (!in.bytes(header.data(), header.size())) return false;
     const std::uint16_t width = u16_at(header.data(), 0);
     const std::uint16_t height = u16_at(header.data(), 2);
     if (width > max_side || height > max_side) return false;
@@ -108,6 +110,53 @@ bool read_character(ByteReader& in, std::uint16_t version, const RgbaImage* prev
     return true;
 }
 
+// Characters read by one request at most, and the largest whose pixels are read that way.
+constexpr std::size_t run_length = 256;
+constexpr std::uint64_t max_run_character = std::uint64_t(16) << 10;
+
+// Reads a run of version 2 characters from first on, header holding the header of the first, on the guess
+// that those after it have its size (a font's characters mostly share one): their pixels and the headers
+// between them come in one request, straight into the images. The characters up to the first whose header
+// gives another size are kept, and what was read after that header goes back to be read again; header then
+// holds it and header_read is set. Returns how many characters were read, 0 when the run does not apply
+// (nothing was read; also when the file cannot hold the run as guessed), -1 when the load fails.
+std::int64_t read_run(ByteReader& in, CharacterHeader& header, std::size_t first,
+                      std::vector<RgbaImage>& loaded, const std::vector<RgbaImage>& before, bool& header_read)
+{
+    const std::uint16_t width = u16_at(header.data(), 0);
+    const std::uint16_t height = u16_at(header.data(), 2);
+    const std::uint64_t size = std::uint64_t(width) * height * 4;
+    const std::size_t count = std::min(run_length, loaded.size() - first);
+    if (width > max_side || height > max_side || size == 0 || size > max_run_character || count < 2 ||
+        !in.can_read(count * size + (count - 1) * character_header_size))
+        return 0;
+
+    std::array<CharacterHeader, run_length> headers;
+    std::array<ReadPiece, 2 * run_length> pieces;
+    for (std::size_t j = 0; j < count; ++j) {
+        RgbaImage& image = loaded[first + j];
+        try {
+            image = RgbaImage(width, height, UnwrittenPixels{});
+        } catch (const std::bad_alloc&) {
+            return -1;
+        }
+        if (first + j < before.size()) image.set_blend_mode(before[first + j].blend_mode());
+        pieces[2 * j] = ReadPiece{image.pixels(), static_cast<std::int32_t>(size)};
+        if (j + 1 < count)
+            pieces[2 * j + 1] = ReadPiece{headers[j + 1].data(), std::int32_t(character_header_size)};
+    }
+    if (!in.pieces(std::span(pieces.data(), 2 * count - 1))) return -1;
+    for (std::size_t j = 1; j < count; ++j) {
+        if (u16_at(headers[j].data(), 0) == width && u16_at(headers[j].data(), 2) == height) continue;
+        // Character first + j has another size: everything read behind its header is read again.
+        if (!in.unread((count - j) * size + (count - 1 - j) * character_header_size)) return -1;
+        header = headers[j];
+        header_read = true;
+        return std::int64_t(j);
+    }
+    return std::int64_t(count);
+}
+
 }  // namespace
 
 bool Font::load(const std::string& path, FileProvider& provider)
@@ -134,9 +183,23 @@ bool Font::load(const std::string& path, FileProvider& provider)
     // Read into a list of its own and put in place only when every character has been read, so that a
     // failed load leaves the font as it was.
     std::vector<RgbaImage> loaded(header.count);
-    for (std::size_t i = 0; i < loaded.size(); ++i) {
+    // Each header in one request: a font is mostly small characters, so the requests, not the bytes, cost.
+    CharacterHeader character_header;
+    bool header_read = false;
+    for (std::size_t i = 0; i < loaded.size();) {
+        if (!header_read && !in.bytes(character_header.data(), character_header.size())) return false;
+        header_read = false;
+        if (header.version == rgba_version) {
+            const std::int64_t run = read_run(in, character_header, i, loaded, characters_, header_read);
+            if (run < 0) return false;
+            if (run > 0) {
+                i += std::size_t(run);
+                continue;
+            }
+        }
         const RgbaImage* previous = i < characters_.size() ? &characters_[i] : nullptr;
-        if (!read_character(in, header.version, previous, loaded[i])) return false;
+        if (!read_character(in, header.version, character_header, previous, loaded[i])) return false;
+        ++i;
     }
     characters_ = std::move(loaded);
     return true;

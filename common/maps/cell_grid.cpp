@@ -1,7 +1,18 @@
 #include "maps/cell_grid.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <bit>
+#include <cstdint>
+#include <exception>
+#include <semaphore>
+#include <system_error>
+#include <thread>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -13,7 +24,7 @@ constexpr std::size_t read_cells_at_once = std::size_t(1) << 17;
 constexpr std::size_t block_cells = 4096;
 // Cells encoded for one write: a write that large goes for the most part straight from the block to the
 // system, instead of through the stream's buffer in many writes of its size.
-constexpr std::size_t write_cells_at_once = std::size_t(1) << 19;
+constexpr std::size_t write_cells_at_once = std::size_t(1) << 18;
 
 // The cells of a block as 16-bit numbers. On a little-endian machine they are the file's bytes as they
 // are, and the conversions, from one integer type to another that cannot share its memory, run in vector
@@ -40,12 +51,27 @@ void narrow(const std::int32_t* from, std::size_t count, std::uint16_t* to)
     }
 }
 
+// Asks for huge pages for the whole 2 MiB pages of a large block not yet written, where the system gives
+// them on request: the grid of a large layer otherwise costs a page fault for every 4 KiB, which takes
+// longer than widening its cells.
+void advise_huge_pages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
+    if (size < 2 * huge) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (start + huge - 1) / huge * huge, end = (start + size) / huge * huge;
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#endif
+}
+
 }  // namespace
 
 bool read_cells(ByteReader& in, std::size_t count, std::vector<std::int32_t>& cells)
 {
     if (!in.can_read(std::uint64_t(count) * 2)) return false;
     cells.reserve(cells.size() + count);
+    advise_huge_pages(cells.data() + cells.size(), (cells.capacity() - cells.size()) * sizeof(std::int32_t));
     std::vector<std::uint16_t> block(std::min(count, read_cells_at_once));
     for (std::size_t done = 0; done < count;) {
         const std::size_t read = std::min(read_cells_at_once, count - done);
@@ -67,11 +93,62 @@ bool read_cells(ByteReader& in, std::size_t count, std::vector<std::int32_t>& ce
 
 void write_cells(ByteWriter& out, std::span<const std::int32_t> cells)
 {
-    std::vector<std::uint16_t> block(std::min(cells.size(), write_cells_at_once));
-    for (std::size_t done = 0; done < cells.size() && out.ok();) {
-        const std::size_t n = std::min(write_cells_at_once, cells.size() - done);
-        narrow(cells.data() + done, n, block.data());
-        out.bytes(block.data(), 2 * n);
-        done += n;
+    const std::size_t pieces = (cells.size() + write_cells_at_once - 1) / write_cells_at_once;
+    if (pieces < 2) {
+        std::vector<std::uint16_t> block(cells.size());
+        narrow(cells.data(), cells.size(), block.data());
+        out.bytes(block.data(), 2 * cells.size());
+        return;
     }
+    // Two blocks in turn: while one is written, a second thread encodes the next piece into the other, so
+    // that the encoding, bound by reading the grid's memory, hides behind the system's writes.
+    std::array<std::vector<std::uint16_t>, 2> blocks{std::vector<std::uint16_t>(write_cells_at_once),
+                                                     std::vector<std::uint16_t>(write_cells_at_once)};
+    const auto piece_of = [&](std::size_t k) {
+        return cells.subspan(k * write_cells_at_once,
+                             std::min(write_cells_at_once, cells.size() - k * write_cells_at_once));
+    };
+    // Block 0 starts as this thread's, which encodes the first piece itself: the helper, however early it
+    // runs, cannot take it before that piece is written.
+    std::array<std::binary_semaphore, 2> free{std::binary_semaphore(0), std::binary_semaphore(1)};
+    std::array<std::binary_semaphore, 2> ready{std::binary_semaphore(0), std::binary_semaphore(0)};
+    std::atomic<bool> stop = false;
+    const auto encode = [&](std::size_t first, std::size_t step) {
+        for (std::size_t k = first; k < pieces; k += step) {
+            free[k % 2].acquire();
+            const std::span<const std::int32_t> piece = piece_of(k);
+            if (!stop.load(std::memory_order_relaxed))
+                narrow(piece.data(), piece.size(), blocks[k % 2].data());
+            ready[k % 2].release();
+        }
+    };
+    std::thread helper;
+    try {
+        helper = std::thread(encode, 1, 1);
+    } catch (const std::system_error&) {
+        // Without a second thread every piece is encoded here, just before it is written.
+    }
+    std::exception_ptr failure;
+    for (std::size_t k = 0; k < pieces; ++k) {
+        const std::span<const std::int32_t> piece = piece_of(k);
+        if (k == 0 || !helper.joinable()) {
+            if (k > 0) free[k % 2].acquire();
+            narrow(piece.data(), piece.size(), blocks[k % 2].data());
+        } else {
+            ready[k % 2].acquire();
+        }
+        // A write that throws (memory for a file held in memory ran out) ends the writing, but the pieces
+        // still take their turns, so that the helper finishes before the exception goes on.
+        if (!failure && out.ok()) {
+            try {
+                out.bytes(blocks[k % 2].data(), 2 * piece.size());
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        if (failure || !out.ok()) stop.store(true, std::memory_order_relaxed);
+        free[k % 2].release();
+    }
+    if (helper.joinable()) helper.join();
+    if (failure) std::rethrow_exception(failure);
 }

@@ -13,5 +13,6 @@
 // cells read so far stay appended).
 [[nodiscard]] bool read_cells(ByteReader& in, std::size_t count, std::vector<std::int32_t>& cells);
 
-// Writes the low 16 bits of every cell.
+// Writes the low 16 bits of every cell. A grid of several blocks is encoded on a second thread, a block ahead
+// of the writes; an exception from a write comes out once that thread has ended.
 void write_cells(ByteWriter& out, std::span<const std::int32_t> cells);

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -54,7 +55,8 @@ constexpr std::uint64_t version2_frame_size_fields = 4;  // the frame's own widt
 constexpr std::uint64_t version2_frame_header_rest = 26;
 constexpr std::uint64_t direction_reserved = 6;
 constexpr std::uint64_t frame_entry_size = 8;
-constexpr std::uint64_t frame_entry_reserved = 4;
+constexpr std::uint64_t frame_entry_reserved = 4;  // behind the image index and the delay
+static_assert(frame_entry_size == 4 + frame_entry_reserved);
 constexpr std::int64_t max_field = std::numeric_limits<std::uint16_t>::max();
 
 struct Header
@@ -97,6 +99,32 @@ bool read_image(ByteReader& in, const SpritesetParts& contents, RgbaImage& image
            in.bytes(image.pixels(), image_bytes(contents));
 }
 
+// Reads every image of images (already frame-size-many, known to be in the file) as read_image does; small
+// images a group at a time, their pixels read in one request straight into them.
+bool read_images(ByteReader& in, const SpritesetParts& contents, std::vector<RgbaImage>& images)
+{
+    constexpr std::uint64_t max_gathered_image = std::uint64_t(1) << 20;
+    constexpr std::size_t images_per_read = 1024;
+    const std::uint64_t size = image_bytes(contents);
+    if (size > max_gathered_image) {
+        for (RgbaImage& image : images) {
+            if (!read_image(in, contents, image)) return false;
+        }
+        return true;
+    }
+    std::array<ReadPiece, images_per_read> pieces;
+    for (std::size_t first = 0; first < images.size(); first += images_per_read) {
+        const std::size_t count = std::min(images.size() - first, images_per_read);
+        for (std::size_t i = 0; i < count; ++i) {
+            RgbaImage& image = images[first + i];
+            if (!make_unwritten_image(image, contents.frame_width, contents.frame_height)) return false;
+            pieces[i] = ReadPiece{image.pixels(), static_cast<std::int32_t>(size)};
+        }
+        if (!in.pieces(std::span(pieces.data(), count))) return false;
+    }
+    return true;
+}
+
 std::string default_name(std::size_t index)
 {
     return index < compass_names.size() ? std::string(compass_names[index])
@@ -108,9 +136,7 @@ bool read_version1(ByteReader& in, SpritesetParts& contents)
     constexpr std::int32_t count = version1_directions * version1_frames;
     if (!in.can_read(count * image_bytes(contents))) return false;
     contents.images.resize(count);
-    for (RgbaImage& image : contents.images) {
-        if (!read_image(in, contents, image)) return false;
-    }
+    if (!read_images(in, contents, contents.images)) return false;
     contents.directions.resize(version1_directions);
     for (std::int32_t d = 0; d < version1_directions; ++d) {
         SpriteDirection& direction = contents.directions[std::size_t(d)];
@@ -155,26 +181,32 @@ bool read_version3(ByteReader& in, std::uint16_t image_count, std::uint16_t dire
 {
     if (!in.can_read(image_count * image_bytes(contents))) return false;
     contents.images.resize(image_count);
-    for (RgbaImage& image : contents.images) {
-        if (!read_image(in, contents, image)) return false;
-    }
+    if (!read_images(in, contents, contents.images)) return false;
+    // Fields a block at a time: for a direction of small frames the calls into the stream, not the bytes,
+    // would cost.
+    std::array<std::uint8_t, 2 + direction_reserved + 2> head;
+    std::array<std::uint8_t, 512 * frame_entry_size> entries;
     for (std::uint16_t d = 0; d < direction_count; ++d) {
-        const std::uint16_t frame_count = in.u16();
-        in.skip(direction_reserved);
-        const std::uint16_t name_length = in.u16();
-        if (!in.ok() || frame_count == 0 || name_length == 0 || !in.can_read(name_length)) return false;
+        if (!in.bytes(head.data(), head.size())) return false;
+        const std::uint16_t frame_count = u16_at(head.data(), 0);
+        const std::uint16_t name_length = u16_at(head.data(), 2 + direction_reserved);
+        if (frame_count == 0 || name_length == 0 || !in.can_read(name_length)) return false;
         SpriteDirection direction;
         direction.name.resize(name_length);
         in.bytes(direction.name.data(), name_length);
         direction.name.resize(std::min(direction.name.find('\0'), direction.name.size()));
         if (!in.can_read(frame_count * frame_entry_size)) return false;
         direction.frames.resize(frame_count);
-        for (SpriteFrame& frame : direction.frames) {
-            frame.image_index = in.u16();
-            frame.delay = in.u16();
-            in.skip(frame_entry_reserved);
+        for (std::size_t first = 0; first < frame_count; first += entries.size() / frame_entry_size) {
+            const std::size_t n =
+                std::min<std::size_t>(frame_count - first, entries.size() / frame_entry_size);
+            if (!in.bytes(entries.data(), n * frame_entry_size)) return false;
+            for (std::size_t i = 0; i < n; ++i) {
+                SpriteFrame& frame = direction.frames[first + i];
+                frame.image_index = u16_at(entries.data(), i * frame_entry_size);
+                frame.delay = u16_at(entries.data(), i * frame_entry_size + 2);
+            }
         }
-        if (!in.ok()) return false;
         contents.directions.push_back(std::move(direction));
     }
     return true;

@@ -36,7 +36,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <span>
 
 #include "files/byte_reader.h"
 #include "files/file_provider.h"
@@ -54,6 +56,9 @@ constexpr std::uint8_t per_pixel_map = 1;
 constexpr std::uint8_t segment_list = 2;
 constexpr std::uint64_t segment_entry_size = 8;
 constexpr std::uint32_t max_field = 65535;
+// Tiles up to this many pixel bytes have their pixels read tiles_per_read at a time.
+constexpr std::uint64_t max_gathered_tile = std::uint64_t(1) << 20;
+constexpr std::uint32_t tiles_per_read = 1024;
 
 struct Header
 {
@@ -81,13 +86,75 @@ Header read_header(ByteReader& in)
     return header;
 }
 
+// The tiles' information blocks, names and segment data, taken from a block of the file read ahead: a few
+// requests to the stream instead of two or three per tile. The block never reaches past the tileset, so
+// that the stream is left right behind it: it holds only what is wanted now and a 32-byte block for every
+// tile not yet begun, bytes that are the tileset's whatever the names and segments hold.
+class InformationReader
+{
+public:
+    InformationReader(ByteReader& in, std::uint32_t tiles) : in_(in), tiles_left_(tiles) {}
+
+    // Bytes left for the tileset's remaining information.
+    [[nodiscard]] bool can_read(std::uint64_t count) const
+    {
+        return in_.can_read(count - std::min(count, held()));
+    }
+    // The next tile's information block.
+    bool block(std::uint8_t* out)
+    {
+        --tiles_left_;
+        return take(out, information_block_size);
+    }
+    bool take(void* buffer, std::uint64_t count)
+    {
+        auto* out = static_cast<std::uint8_t*>(buffer);
+        const std::uint64_t here = std::min(count, held());
+        std::memcpy(out, ahead_.data() + position_, std::size_t(here));
+        position_ += std::size_t(here);
+        if (here == count) return true;
+        out += here;
+        count -= here;
+        if (count >= ahead_.size()) return in_.bytes(out, count);
+        if (!refill(count)) return false;
+        std::memcpy(out, ahead_.data(), std::size_t(count));
+        position_ = std::size_t(count);
+        return true;
+    }
+    bool skip(std::uint64_t count)
+    {
+        const std::uint64_t here = std::min(count, held());
+        position_ += std::size_t(here);
+        return here == count || in_.skip(count - here);
+    }
+
+private:
+    [[nodiscard]] std::uint64_t held() const { return end_ - position_; }
+    // Reads ahead count bytes wanted now and the blocks of the tiles not yet begun, as far as the block
+    // holds.
+    bool refill(std::uint64_t count)
+    {
+        const std::uint64_t wanted =
+            std::min<std::uint64_t>(ahead_.size(), count + information_block_size * tiles_left_);
+        position_ = end_ = 0;
+        if (!in_.bytes(ahead_.data(), wanted)) return false;
+        end_ = std::size_t(wanted);
+        return true;
+    }
+
+    ByteReader& in_;
+    std::uint64_t tiles_left_;
+    std::array<std::uint8_t, 32768> ahead_;
+    std::size_t position_ = 0;
+    std::size_t end_ = 0;
+};
+
 // Reads one tile's information block, name and segment data into tile. Every length is checked against
 // the bytes remaining before anything is allocated, read or skipped for it.
-bool read_tile_information(ByteReader& in, const Header& header, Tile& tile)
+bool read_tile_information(InformationReader& in, const Header& header, Tile& tile)
 {
-    // The block in one read: a field at a time, the calls into the stream cost more than the tile's pixels.
     std::array<std::uint8_t, information_block_size> block;
-    if (!in.bytes(block.data(), block.size())) return false;
+    if (!in.block(block.data())) return false;
     const bool animated = block[1] != 0;
     const std::uint16_t next_tile = u16_at(block.data(), 2);
     const std::uint16_t delay = u16_at(block.data(), 4);
@@ -97,7 +164,7 @@ bool read_tile_information(ByteReader& in, const Header& header, Tile& tile)
     if (!in.can_read(name_length)) return false;
 
     std::string name(name_length, '\0');
-    if (!in.bytes(name.data(), name_length)) return false;
+    if (!in.take(name.data(), name_length)) return false;
     tile.set_animated(animated);
     tile.set_next_tile(next_tile);
     tile.set_delay(delay);
@@ -111,7 +178,7 @@ bool read_tile_information(ByteReader& in, const Header& header, Tile& tile)
     SegmentSet& segments = tile.get_segments();
     for (std::uint32_t done = 0; done < segment_count;) {
         const std::uint32_t n = std::min<std::uint32_t>(segment_count - done, 64);
-        if (!in.bytes(entries.data(), n * segment_entry_size)) return false;
+        if (!in.take(entries.data(), n * segment_entry_size)) return false;
         for (std::uint32_t i = 0; i < n; ++i) {
             const std::uint8_t* entry = entries.data() + i * segment_entry_size;
             segments.add_segment(u16_at(entry, 0), u16_at(entry, 2), u16_at(entry, 4), u16_at(entry, 6));
@@ -195,13 +262,28 @@ bool Tileset::load_from_stream(FileStream& stream)
 
     std::vector<Tile> tiles;
     tiles.reserve(header.tile_count);
-    for (std::uint32_t i = 0; i < header.tile_count; ++i) {
-        RgbaImage& image =
-            tiles.emplace_back(header.tile_width, header.tile_height, UnwrittenPixels{}).get_image();
-        if (!in.bytes(image.pixels(), pixel_bytes)) return false;
+    if (pixel_bytes > max_gathered_tile) {
+        for (std::uint32_t i = 0; i < header.tile_count; ++i) {
+            RgbaImage& image =
+                tiles.emplace_back(header.tile_width, header.tile_height, UnwrittenPixels{}).get_image();
+            if (!in.bytes(image.pixels(), pixel_bytes)) return false;
+        }
+    } else {
+        // Small tiles are made a group at a time and their pixels read in one request, straight into them.
+        std::array<ReadPiece, tiles_per_read> pieces;
+        for (std::uint32_t first = 0; first < header.tile_count; first += tiles_per_read) {
+            const std::uint32_t count = std::min<std::uint32_t>(header.tile_count - first, tiles_per_read);
+            for (std::uint32_t i = 0; i < count; ++i) {
+                RgbaImage& image =
+                    tiles.emplace_back(header.tile_width, header.tile_height, UnwrittenPixels{}).get_image();
+                pieces[i] = ReadPiece{image.pixels(), static_cast<std::int32_t>(pixel_bytes)};
+            }
+            if (!in.pieces(std::span(pieces.data(), count))) return false;
+        }
     }
+    InformationReader information(in, header.tile_count);
     for (Tile& tile : tiles) {
-        if (!read_tile_information(in, header, tile)) return false;
+        if (!read_tile_information(information, header, tile)) return false;
     }
 
     tile_width_ = header.tile_width;

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "small_file_system.h"
 #include "test_folder.h"
@@ -166,6 +168,48 @@ TEST_F(StdioFileProviderTest, StreamReadsWritesAndPositions)
     EXPECT_EQ(stream->read(buffer, 200), 90);
     EXPECT_EQ(stream->tell(), 100);
     EXPECT_EQ(stream->write("no", 2), 0);  // opened for reading only
+}
+
+// Scattered reads give the bytes a run of reads would, whether they lie in the stream's buffer, behind it,
+// across more pieces than one system call takes, or past the end; later reads carry on behind them.
+TEST_F(StdioFileProviderTest, ScatteredReadsMatchReadsInTurn)
+{
+    std::string content(300000, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = char(i * 7 + i / 251);
+    write("Data.bin", content);
+    struct Case
+    {
+        std::int64_t first_read;  // read before the pieces, so that the buffer holds what follows
+        std::int32_t piece_size;
+        std::int32_t piece_count;
+    };
+    for (const Case& c : {Case{10, 100, 50}, Case{10, 100, 2500}, Case{0, 1000, 3}, Case{5000, 4096, 80},
+                          Case{299990, 8, 4}}) {
+        auto stream = provider_.open("Data.bin", OpenMode::Read);
+        ASSERT_NE(stream, nullptr);
+        std::string first(std::size_t(c.first_read), '\0');
+        ASSERT_EQ(stream->read(first.data(), std::int32_t(first.size())), c.first_read);
+        std::string got(std::size_t(c.piece_size) * std::size_t(c.piece_count), '\0');
+        std::vector<ReadPiece> pieces;
+        for (std::int32_t i = 0; i < c.piece_count; ++i) {
+            pieces.push_back(
+                ReadPiece{got.data() + std::size_t(i) * std::size_t(c.piece_size), c.piece_size});
+            if (i == 1) pieces.push_back(ReadPiece{nullptr, 0});
+        }
+        const std::int64_t expected =
+            std::min<std::int64_t>(std::int64_t(got.size()), std::int64_t(content.size()) - c.first_read);
+        EXPECT_EQ(stream->read_pieces(pieces), expected) << c.first_read << " " << c.piece_count;
+        EXPECT_EQ(got.substr(0, std::size_t(expected)),
+                  content.substr(std::size_t(c.first_read), std::size_t(expected)));
+        EXPECT_EQ(stream->tell(), c.first_read + expected);
+        char next[16];
+        const std::int64_t at = c.first_read + expected;
+        const std::int32_t after = stream->read(next, sizeof next);
+        EXPECT_EQ(after, std::min<std::int64_t>(sizeof next, std::int64_t(content.size()) - at));
+        EXPECT_EQ(std::string(next, std::size_t(after)), content.substr(std::size_t(at), std::size_t(after)));
+        EXPECT_TRUE(stream->close());
+    }
 }
 
 TEST_F(StdioFileProviderTest, AWriteReplacesTheFileWhenTheStreamIsClosed)

@@ -215,6 +215,34 @@ TEST(RfnFile, RoundTripKeepsSizesAndPixels)
     expect_same_font(loaded, font);
 }
 
+// Characters of one size are read many at a time; each change of size, at any place in such a run, and
+// sizes read one at a time (empty or large) keep every character, from the disk as from memory.
+TEST(RfnFile, RunsOfSizesBrokenAnywhereKeepEveryCharacter)
+{
+    const std::int32_t count = 700;
+    Font font(count, 8, 8);
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t side = i == 300 ? 5 : i == 301 ? 9 : i == 600 ? 0 : i > 600 ? 40 : 8;
+        RgbaImage& image = font.character(i);
+        image = RgbaImage(i == count - 1 ? 70 : side, side, nullptr);
+        for (std::int32_t p = 0; p < image.width() * image.height(); ++p)
+            image.pixels()[p] =
+                Rgba{std::uint8_t(i), std::uint8_t(i >> 8), std::uint8_t(p), std::uint8_t(p >> 8)};
+    }
+    MemoryFileProvider files;
+    ASSERT_TRUE(font.save("font.rfn", files));
+    const TestFolder folder;
+    const std::string path = (folder.path() / "font.rfn").string();
+    write_file_bytes(path, *files.find("font.rfn"));
+
+    StdioFileProvider stdio;
+    for (FileProvider* provider : {static_cast<FileProvider*>(&files), static_cast<FileProvider*>(&stdio)}) {
+        Font loaded;
+        ASSERT_TRUE(loaded.load(provider == &stdio ? path : "font.rfn", *provider));
+        expect_same_font(loaded, font);
+    }
+}
+
 TEST(RfnFile, RefusedHeadersLeaveTheFontUnchanged)
 {
     Bytes short_header = file_header(2, 1);

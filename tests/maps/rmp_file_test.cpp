@@ -319,6 +319,40 @@ TEST(RmpFile, SaveReportsFailedWritesAndCloses)
     EXPECT_TRUE(map.save("map.rmp", provider));
 }
 
+// A layer of many cells is encoded in pieces while earlier ones are written: every cell keeps its place and
+// its low 16 bits, and a write that fails in any piece fails the save.
+TEST(RmpFile, LargeLayersKeepEveryCellAndFailOnAnyShortWrite)
+{
+    Map map(1000, 700, 2);
+    map.get_tileset().set_tile_size(1, 1, false);
+    map.get_tileset().append_tiles(1);
+    std::uint32_t state = 7;
+    for (std::int32_t l = 0; l < 2; ++l) {
+        for (std::int32_t& cell : map.get_layer(l).get_tiles()) {
+            state = state * 1103515245u + 12345u;
+            cell = std::int32_t(state);
+        }
+    }
+    MemoryFileProvider files;
+    ASSERT_TRUE(map.save("map.rmp", files));
+    Map loaded;
+    ASSERT_TRUE(loaded.load("map.rmp", files));
+    for (std::int32_t l = 0; l < 2; ++l) {
+        const std::span<const std::int32_t> written = map.get_layer(l).get_tiles();
+        const std::span<const std::int32_t> read = loaded.get_layer(l).get_tiles();
+        ASSERT_EQ(read.size(), written.size());
+        for (std::size_t i = 0; i < read.size(); ++i)
+            ASSERT_EQ(read[i], written[i] & 0xffff) << "layer " << l << " cell " << i;
+    }
+
+    const auto size = std::int64_t(files.find("map.rmp")->size());
+    for (const std::int64_t limit : {std::int64_t(600000), std::int64_t(1200000), size / 2, size - 1}) {
+        FaultyProvider provider;
+        provider.write_limit = limit;
+        EXPECT_FALSE(map.save("map.rmp", provider)) << "limit " << limit;
+    }
+}
+
 TEST(RmpFile, FewerTextsLeaveWhatTheyDoNotHold)
 {
     struct Case
