@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+#if (defined(__x86_64__) || defined(__i386__)) && __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#endif
+
 #include "images/pixel_kernels.h"
 
 namespace pixel_writers {
@@ -46,8 +50,15 @@ Loops choose_loops()
 {
 #if defined(__x86_64__) || defined(__i386__)
 #if defined(GLYPH_AVX2_KERNELS) && defined(__GNUC__)
+    // The C library's answer, from what its loader found at start, where it gives one: the compiler's
+    // own detection runs a constructor at every program's start, wanted or not.
+#if __has_include(<sys/platform/x86.h>)
+    const bool avx2 = CPU_FEATURE_ACTIVE(AVX2);
+#else
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) {
+    const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
+    if (avx2) {
         return {avx2_kernels::fill_words, avx2_kernels::fill_masked, avx2_kernels::copy_masked,
                 avx2_kernels::fill_blend, avx2_kernels::copy_blend};
     }
