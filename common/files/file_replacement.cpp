@@ -4,6 +4,7 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -23,7 +24,8 @@ constexpr int max_name_attempts = 100;
 std::string random_letters()
 {
     static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    static std::uint64_t count = 0;
+    // Shared by saves that run at once on several threads.
+    static std::atomic<std::uint64_t> count = 0;
     std::uint64_t bits = 0;
     if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != ssize_t(sizeof bits)) {
         const auto now = std::chrono::steady_clock::now().time_since_epoch().count();

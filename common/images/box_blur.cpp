@@ -158,7 +158,7 @@ void box_blur(std::int32_t w, std::int32_t h, Rgba* pixels, const Rgba* copy, st
 // Built a second time for AVX2 where the compiler can pick the instance at load time; the loops below are
 // written for the vectoriser. (Not under the sanitizers, whose run-time support starts after that choice.)
 #if defined(__x86_64__) && defined(__linux__) && defined(__has_attribute) && \
-    !defined(__SANITIZE_ADDRESS__) && !defined(GLYPH_NO_CLONES)
+    !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !defined(GLYPH_NO_CLONES)
 #if __has_attribute(target_clones)
 #define GLYPH_CLONES __attribute__((target_clones("avx2", "default")))
 #endif
