@@ -514,3 +514,24 @@ TEST(SheetJson, TagsThatPlayTheFramesOverAndOverAreRefused)
     EXPECT_NE(problem.find("more than 2^20 frames"), std::string::npos) << problem;
     expect_same_spriteset(spriteset, marked_spriteset());
 }
+
+TEST(SheetJson, HashFramesKeepTheFileOrderAndALaterDuplicateReplacesTheFirst)
+{
+    MemoryFileProvider files;
+    add_sheet(files, "sheet.png", 8, 2);
+    // Not in the order of their names; "z" comes twice, its second rectangle the one that counts.
+    const std::string json = R"({"frames": {"z": {"frame": {"x": 0, "y": 0, "w": 2, "h": 2}},
+                                             "a": {"frame": {"x": 2, "y": 0, "w": 2, "h": 2}},
+                                             "m": {"frame": {"x": 4, "y": 0, "w": 2, "h": 2}},
+                                             "z": {"frame": {"x": 6, "y": 0, "w": 2, "h": 2}}},
+                                  "meta": {"image": "sheet.png"}})";
+    files.add("s.json", bytes_of(json));
+    Spriteset read;
+    std::string problem;
+    ASSERT_TRUE(import_sheet_json(read, "s.json", {}, files, &problem)) << problem;
+    ASSERT_EQ(read.direction_count(), 1);
+    ASSERT_EQ(read.frame_count(0), 3);
+    const std::int32_t left[] = {6, 2, 4};
+    for (std::int32_t f = 0; f < 3; ++f)
+        EXPECT_EQ(at(read.get_image(read.get_frame_index(0, f)), 0, 0), sheet_pixel(left[f], 0)) << f;
+}
