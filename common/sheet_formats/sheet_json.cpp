@@ -459,8 +459,13 @@ struct Refusal
     std::string problem;
 };
 
+// Refuses the file with problem, kept on one line: a name or path that the file gives may hold line breaks
+// and other control characters, each of which becomes '?'.
 [[noreturn]] void refuse(std::string problem)
 {
+    for (char& c : problem) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
     throw Refusal{std::move(problem)};
 }
 

@@ -354,6 +354,10 @@ TEST(SheetJson, BadFilesAreRefusedWithOneSentenceAndChangeNothing)
         {"missing sheet",
          Json{{"frames", {{"a", frame_entry(0, 0, 4, 3, 10)}}}, {"meta", {{"image", "gone.png"}}}}.dump(),
          "its sheet gone.png cannot be read"},
+        {"line break in the sheet's name",
+         Json{{"frames", {{"a", frame_entry(0, 0, 4, 3, 10)}}}, {"meta", {{"image", "gone\n.png"}}}}.dump(),
+         "its sheet gone?.png cannot be read"},
+        {"line break in a frame's name", sheet_json({{"a\r\nb", frame_entry(18, 0, 4, 3, 10)}}), "a??b"},
         {"own key outside the sheet", sheet_json({{"a", frame_entry(0, 0, 4, 3, 10)}}, own_outside),
          "image 0 lies outside the sheet"},
     };
