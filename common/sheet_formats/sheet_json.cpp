@@ -396,8 +396,8 @@ bool export_sheet_json(const Spriteset& spriteset, const std::string& json_path,
                 std::max<std::int64_t>(delay, 0) * std::max(options.milliseconds_per_delay, 0);
             if (options.frames == SheetFramesForm::Array)
                 frames.push_back(std::move(entry));
-            else
-                frames[frame_name] = std::move(entry);
+            else  // a name not yet used: appended without the ordered document's search of the others
+                frames.get_ref<Json::object_t&>().emplace_back(frame_name, std::move(entry));
             own_frames.push_back(Json::array({spriteset.get_frame_index(d, f), delay}));
         }
         if (count > 0) {
