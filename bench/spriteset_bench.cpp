@@ -112,11 +112,13 @@ void BM_RssLoadVersion2(benchmark::State& state)
 }
 BENCHMARK(BM_RssLoadVersion2)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Complexity(benchmark::oN);
 
-// A sheet's JSON in the hash form, its frames of 1x1 named one by one over a sheet of 16x16: the time follows
-// the number of frames (the object of their names is read with one look-up a name).
-void BM_SheetJsonImportManyFrames(benchmark::State& state)
+// A sheet's JSON in the hash form, its frames of 1x1 named one by one over a sheet of 16x16: the time of its
+// import (argument 0) and of the export of what it imports (1) follows the number of frames (the object of
+// their names is read and written with one look-up a name).
+void BM_SheetJsonManyFrames(benchmark::State& state)
 {
     const auto frames = std::int32_t(state.range(0));
+    const bool exporting = state.range(1) != 0;
     MemoryFileProvider files;
     RgbaImage sheet(16, 16, nullptr);
     for (std::int32_t i = 0; i < 256; ++i)
@@ -131,14 +133,22 @@ void BM_SheetJsonImportManyFrames(benchmark::State& state)
     const auto size = std::int64_t(json.size());
     files.add("s.json", Bytes(json.begin(), json.end()));
     Spriteset spriteset;
+    if (!import_sheet_json(spriteset, "s.json", {}, files) || spriteset.frame_count(0) != frames)
+        state.SkipWithError("import failed");
     for (auto _ : state) {
-        if (!import_sheet_json(spriteset, "s.json", {}, files) || spriteset.frame_count(0) != frames)
-            state.SkipWithError("import failed");
+        if (exporting ? !export_sheet_json(spriteset, "out.json", {}, files)
+                      : !import_sheet_json(spriteset, "s.json", {}, files))
+            state.SkipWithError(exporting ? "export failed" : "import failed");
     }
     state.SetBytesProcessed(state.iterations() * size);
     state.SetComplexityN(frames);
 }
-BENCHMARK(BM_SheetJsonImportManyFrames)->Arg(4000)->Arg(16000)->Arg(64000)->Complexity(benchmark::oN);
+BENCHMARK(BM_SheetJsonManyFrames)
+    ->ArgsProduct({{4000, 16000, 64000}, {0}})
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_SheetJsonManyFrames)
+    ->ArgsProduct({{4000, 16000, 64000}, {1}})
+    ->Complexity(benchmark::oN);
 
 // A character file of 100 frames of 32x32 in runs of 8 pixels and a few single ones: the paletted layout or
 // the 16-bit one.
