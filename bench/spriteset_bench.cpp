@@ -1,5 +1,5 @@
-// Spritesets: the .rss file saved and loaded through memory files, the version 2 pool, and the character
-// import of a run-length file.
+// Spritesets: the .rss file saved and loaded through memory files, the version 2 pool, the character import
+// of a run-length file, and the sprite-sheet JSON import of many frames.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "files/memory_file_provider.h"
+#include "images/rgba_image.h"
+#include "sheet_formats/sheet_json.h"
 #include "spritesets/spriteset.h"
 
 namespace {
@@ -109,6 +111,44 @@ void BM_RssLoadVersion2(benchmark::State& state)
     state.SetComplexityN(frames);
 }
 BENCHMARK(BM_RssLoadVersion2)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Complexity(benchmark::oN);
+
+// A sheet's JSON in the hash form, its frames of 1x1 named one by one over a sheet of 16x16: the time of its
+// import (argument 0) and of the export of what it imports (1) follows the number of frames (the object of
+// their names is read and written with one look-up a name).
+void BM_SheetJsonManyFrames(benchmark::State& state)
+{
+    const auto frames = std::int32_t(state.range(0));
+    const bool exporting = state.range(1) != 0;
+    MemoryFileProvider files;
+    RgbaImage sheet(16, 16, nullptr);
+    for (std::int32_t i = 0; i < 256; ++i)
+        sheet.pixels()[i] = Rgba{std::uint8_t(i), 0, 0, 255};
+    if (!sheet.save("sheet.png", files)) state.SkipWithError("sheet not saved");
+    std::string json = "{\"frames\": {";
+    for (std::int32_t f = 0; f < frames; ++f) {
+        json += (f ? ",\"f" : "\"f") + std::to_string(f) + "\": {\"frame\": {\"x\": " + std::to_string(f % 16) +
+                ", \"y\": " + std::to_string(f / 16 % 16) + ", \"w\": 1, \"h\": 1}}";
+    }
+    json += "}, \"meta\": {\"image\": \"sheet.png\"}}";
+    const auto size = std::int64_t(json.size());
+    files.add("s.json", Bytes(json.begin(), json.end()));
+    Spriteset spriteset;
+    if (!import_sheet_json(spriteset, "s.json", {}, files) || spriteset.frame_count(0) != frames)
+        state.SkipWithError("import failed");
+    for (auto _ : state) {
+        if (exporting ? !export_sheet_json(spriteset, "out.json", {}, files)
+                      : !import_sheet_json(spriteset, "s.json", {}, files))
+            state.SkipWithError(exporting ? "export failed" : "import failed");
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+    state.SetComplexityN(frames);
+}
+BENCHMARK(BM_SheetJsonManyFrames)
+    ->ArgsProduct({{4000, 16000, 64000}, {0}})
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_SheetJsonManyFrames)
+    ->ArgsProduct({{4000, 16000, 64000}, {1}})
+    ->Complexity(benchmark::oN);
 
 // A character file of 100 frames of 32x32 in runs of 8 pixels and a few single ones: the paletted layout or
 // the 16-bit one.

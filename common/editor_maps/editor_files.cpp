@@ -112,6 +112,15 @@ bool read_external_tileset(const std::string& folder, EditorTileset& tileset, Fi
 
 namespace {
 
+// Keeps a message on one line: names and paths that a file gives may hold line breaks and other control
+// characters, each of which becomes '?'.
+void one_line(std::string& message)
+{
+    for (char& c : message) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+}
+
 // The conversion of a document read from path, its report handed to the caller.
 template <class Document, class Model, class Reader, class Convert>
 bool load_editor_file(Model& model, const std::string& path, FileProvider& provider, EditorReport* report,
@@ -124,6 +133,9 @@ bool load_editor_file(Model& model, const std::string& path, FileProvider& provi
         ok = convert(document, local, model);
         if (!ok) local.error = path + ": " + local.error;
     }
+    one_line(local.error);
+    for (std::string& warning : local.warnings)
+        one_line(warning);
     if (report) *report = std::move(local);
     return ok;
 }

@@ -26,6 +26,17 @@ constexpr std::int64_t highest_code = 255;
 // chnl: the character's pixels in every channel (15), as some generators write it (0).
 constexpr std::int64_t all_channels = 15;
 
+// A text of the file as a message shows it: each control character (a carriage return, an escape) as '?',
+// so that the message stays one plain line.
+std::string shown(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return result;
+}
+
 // One line: its tag and its key=value pairs, as views into the text.
 struct Line
 {
@@ -104,7 +115,7 @@ bool split_line(std::string_view text, std::size_t number, Line& line, std::stri
         if (i < text.size() && text[i] == '"') {
             const std::size_t close = text.find('"', i + 1);
             if (close == std::string_view::npos) {
-                problem = at_line(number) + "the quoted value of '" + std::string(key) + "' is not closed";
+                problem = at_line(number) + "the quoted value of '" + shown(key) + "' is not closed";
                 return false;
             }
             value = text.substr(i + 1, close - i - 1);
@@ -135,7 +146,7 @@ bool number(const Line& line, std::string_view key, std::int64_t fallback, std::
     if (first.empty() || error != std::errc() || end != first.data() + first.size() || parsed < INT32_MIN ||
         parsed > INT32_MAX) {
         problem =
-            at_line(line.number) + std::string(key) + "='" + std::string(*text) + "' is not a whole number";
+            at_line(line.number) + shown(key) + "='" + shown(*text) + "' is not a whole number";
         return false;
     }
     value = parsed;
@@ -349,7 +360,7 @@ FntImport import_fnt(const std::string& path, FileProvider& provider, Font& font
             RgbaImage page;
             if (!page.load(file, provider)) {
                 result.problem = at_line(page_line.line) + "page " + std::to_string(page_id) + " ('" +
-                                 page_line.file + "') cannot be read: missing, or not a picture";
+                                 shown(page_line.file) + "') cannot be read: missing, or not a picture";
                 return result;
             }
             for (const CharLine* char_line : page_chars) {

@@ -30,6 +30,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "files/byte_reader.h"
@@ -54,6 +56,84 @@ constexpr std::int64_t max_played_frames = std::int64_t(1) << 20;
 constexpr const char* own_key = "glyphtools";
 constexpr std::int32_t own_version = 1;
 constexpr std::int32_t default_delay = 8;
+
+// Builds the document as the parser reads it, each object keeping its keys in the order of the file (a key
+// given twice stays in its first place with its last value). One look-up per key: the ordered document's
+// own insertion searches every key before it, which makes an object of many keys cost their square.
+class OrderedBuilder : public nlohmann::json_sax<Json>
+{
+public:
+    explicit OrderedBuilder(Json& root) : root_(root) {}
+
+    bool null() override { return put(Json(nullptr)); }
+    bool boolean(bool value) override { return put(Json(value)); }
+    bool number_integer(number_integer_t value) override { return put(Json(value)); }
+    bool number_unsigned(number_unsigned_t value) override { return put(Json(value)); }
+    bool number_float(number_float_t value, const string_t&) override { return put(Json(value)); }
+    bool string(string_t& value) override { return put(Json(std::move(value))); }
+    bool binary(binary_t& value) override { return put(Json::binary(std::move(value))); }
+    bool start_object(std::size_t) override { return open(Json::object()); }
+    bool start_array(std::size_t) override { return open(Json::array()); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+
+    bool key(string_t& key) override
+    {
+        Open& top = open_.back();
+        auto& members = top.node->get_ref<Json::object_t&>();
+        const auto [at, fresh] = top.keys.try_emplace(key, members.size());
+        if (fresh) members.emplace_back(std::move(key), nullptr);
+        next_ = &(members.begin() + std::ptrdiff_t(at->second))->second;
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override
+    {
+        // Thrown as the parser's own kind, as parsing into a document does.
+        if (error.id / 100 == 1) throw *static_cast<const Json::parse_error*>(&error);
+        if (error.id / 100 == 4) throw *static_cast<const Json::out_of_range*>(&error);
+        throw *static_cast<const Json::other_error*>(&error);
+    }
+
+private:
+    struct Open
+    {
+        Json* node;
+        std::unordered_map<std::string, std::size_t> keys;  // an object's keys and their places
+    };
+
+    // Where the next value goes: the root, the end of the open array, or the open object's last key.
+    Json* place()
+    {
+        if (open_.empty()) return &root_;
+        Json& top = *open_.back().node;
+        if (!top.is_array()) return next_;
+        auto& items = top.get_ref<Json::array_t&>();
+        items.emplace_back();
+        return &items.back();
+    }
+    bool put(Json&& value)
+    {
+        *place() = std::move(value);
+        return true;
+    }
+    bool open(Json&& value)
+    {
+        Json* node = place();
+        *node = std::move(value);
+        open_.push_back({node, {}});
+        return true;
+    }
+    bool close()
+    {
+        open_.pop_back();
+        return true;
+    }
+
+    Json& root_;
+    std::vector<Open> open_;
+    Json* next_ = nullptr;
+};
 
 // The length of the UTF-8 sequence at text[at], or 0 when none starts there.
 std::size_t utf8_sequence(std::string_view text, std::size_t at)
@@ -316,8 +396,8 @@ bool export_sheet_json(const Spriteset& spriteset, const std::string& json_path,
                 std::max<std::int64_t>(delay, 0) * std::max(options.milliseconds_per_delay, 0);
             if (options.frames == SheetFramesForm::Array)
                 frames.push_back(std::move(entry));
-            else
-                frames[frame_name] = std::move(entry);
+            else  // a name not yet used: appended without the ordered document's search of the others
+                frames.get_ref<Json::object_t&>().emplace_back(frame_name, std::move(entry));
             own_frames.push_back(Json::array({spriteset.get_frame_index(d, f), delay}));
         }
         if (count > 0) {
@@ -379,8 +459,13 @@ struct Refusal
     std::string problem;
 };
 
+// Refuses the file with problem, kept on one line: a name or path that the file gives may hold line breaks
+// and other control characters, each of which becomes '?'.
 [[noreturn]] void refuse(std::string problem)
 {
+    for (char& c : problem) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
     throw Refusal{std::move(problem)};
 }
 
@@ -712,7 +797,8 @@ bool import_sheet_json(Spriteset& spriteset, const std::string& json_path, const
         const std::string text = read_text(json_path, provider);
         Json document;
         try {
-            document = Json::parse(text);
+            OrderedBuilder builder(document);
+            (void)Json::sax_parse(text, &builder);
         } catch (const nlohmann::json::parse_error& error) {
             // What the parser says, without its "[json.exception.parse_error.N] " tag.
             const std::string what = error.what();

@@ -205,6 +205,11 @@ TEST(EditorImport, FilesThatCannotBecomeMapsAreRefusedWithOneMessage)
         {map_text("<tileset firstgid=\"9\" source=\"empty.tsx\"/>" + layer),
          "empty.tsx: not well-formed XML"},
         {map_text(layer).replace(map_text(layer).find("sheet.png"), 9, "gone.png"), "gone.png is missing"},
+        // Line breaks in the names that a file gives do not break the message.
+        {map_text(layer).replace(map_text(layer).find("sheet.png"), 9, "gone&#10;sheet.png"),
+         "gone?sheet.png is missing"},
+        {map_text("<tileset firstgid=\"9\" source=\"miss&#13;&#10;ing.tsx\"/>" + layer),
+         "miss??ing.tsx: cannot be opened"},
         {map_text(layer).replace(map_text(layer).find("tilewidth=\"2\" tileheight=\"2\" spacing"), 13,
                                  "tilewidth=\"3\""),
          "a map has tiles of one size"},

@@ -289,6 +289,11 @@ TEST(FntImport, RefusesBadDescriptorsWithOneReasonAndTheFontUnchanged)
          "no page line names"},
         {"an unclosed quote", "common lineHeight=10\npage id=0 file=\"p.png\n",
          "line 2: the quoted value of 'file'"},
+        // Control characters of the file's texts are shown as '?'.
+        {"a page named with a carriage return and an escape",
+         "common lineHeight=10\npage id=0 file=\"go\r\x1bne.png\"\nchar id=1 width=2 height=2 xadvance=2\n",
+         "page 0 ('go??ne.png') cannot be read"},
+        {"a number with an escape", common + "char id=1 xadvance=4\x1b\n", "xadvance='4?' is not"},
         {"a number that is none", common + "char id=1 xadvance=4x\n",
          "line 3: xadvance='4x' is not a whole number"},
         {"a number beyond 32 bits", common + "char id=1 xadvance=99999999999\n", "is not a whole number"},

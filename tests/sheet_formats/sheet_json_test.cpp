@@ -354,6 +354,10 @@ TEST(SheetJson, BadFilesAreRefusedWithOneSentenceAndChangeNothing)
         {"missing sheet",
          Json{{"frames", {{"a", frame_entry(0, 0, 4, 3, 10)}}}, {"meta", {{"image", "gone.png"}}}}.dump(),
          "its sheet gone.png cannot be read"},
+        {"line break in the sheet's name",
+         Json{{"frames", {{"a", frame_entry(0, 0, 4, 3, 10)}}}, {"meta", {{"image", "gone\n.png"}}}}.dump(),
+         "its sheet gone?.png cannot be read"},
+        {"line break in a frame's name", sheet_json({{"a\r\nb", frame_entry(18, 0, 4, 3, 10)}}), "a??b"},
         {"own key outside the sheet", sheet_json({{"a", frame_entry(0, 0, 4, 3, 10)}}, own_outside),
          "image 0 lies outside the sheet"},
     };
@@ -513,4 +517,25 @@ TEST(SheetJson, TagsThatPlayTheFramesOverAndOverAreRefused)
     EXPECT_FALSE(import_sheet_json(spriteset, "s.json", {}, files, &problem));
     EXPECT_NE(problem.find("more than 2^20 frames"), std::string::npos) << problem;
     expect_same_spriteset(spriteset, marked_spriteset());
+}
+
+TEST(SheetJson, HashFramesKeepTheFileOrderAndALaterDuplicateReplacesTheFirst)
+{
+    MemoryFileProvider files;
+    add_sheet(files, "sheet.png", 8, 2);
+    // Not in the order of their names; "z" comes twice, its second rectangle the one that counts.
+    const std::string json = R"({"frames": {"z": {"frame": {"x": 0, "y": 0, "w": 2, "h": 2}},
+                                             "a": {"frame": {"x": 2, "y": 0, "w": 2, "h": 2}},
+                                             "m": {"frame": {"x": 4, "y": 0, "w": 2, "h": 2}},
+                                             "z": {"frame": {"x": 6, "y": 0, "w": 2, "h": 2}}},
+                                  "meta": {"image": "sheet.png"}})";
+    files.add("s.json", bytes_of(json));
+    Spriteset read;
+    std::string problem;
+    ASSERT_TRUE(import_sheet_json(read, "s.json", {}, files, &problem)) << problem;
+    ASSERT_EQ(read.direction_count(), 1);
+    ASSERT_EQ(read.frame_count(0), 3);
+    const std::int32_t left[] = {6, 2, 4};
+    for (std::int32_t f = 0; f < 3; ++f)
+        EXPECT_EQ(at(read.get_image(read.get_frame_index(0, f)), 0, 0), sheet_pixel(left[f], 0)) << f;
 }
