@@ -11,22 +11,22 @@
 
 namespace {
 
-struct TileSpec
+struct TileLink
 {
     bool animated;
     std::int32_t next;
     std::int32_t delay;
 };
 
-Tileset tileset_of(const std::vector<TileSpec>& specs)
+Tileset tileset_of(const std::vector<TileLink>& links)
 {
     Tileset tileset;
-    tileset.append_tiles(std::int32_t(specs.size()));
-    for (std::size_t i = 0; i < specs.size(); ++i) {
+    tileset.append_tiles(std::int32_t(links.size()));
+    for (std::size_t i = 0; i < links.size(); ++i) {
         Tile& tile = tileset.get_tile(std::int32_t(i));
-        tile.set_animated(specs[i].animated);
-        tile.set_next_tile(specs[i].next);
-        tile.set_delay(specs[i].delay);
+        tile.set_animated(links[i].animated);
+        tile.set_next_tile(links[i].next);
+        tile.set_delay(links[i].delay);
     }
     return tileset;
 }
@@ -70,7 +70,7 @@ TEST(TileAnimationTest, ChainsFollowTheRuleOfTheHeader)
     const struct
     {
         const char* name;
-        std::vector<TileSpec> tiles;
+        std::vector<TileLink> tiles;
         std::vector<std::vector<std::int32_t>> shown;  // frames_at(t) for t = 0, 1, ...
     } cases[] = {
         {"a cycle of three",
@@ -108,15 +108,15 @@ TEST(TileAnimationTest, RandomChainsMatchTheSimulation)
     std::mt19937 random(18);
     for (int round = 0; round < 300; ++round) {
         const auto count = std::int32_t(1 + random() % 24);
-        std::vector<TileSpec> specs(static_cast<std::size_t>(count));
-        for (TileSpec& spec : specs) {
+        std::vector<TileLink> links(static_cast<std::size_t>(count));
+        for (TileLink& link : links) {
             // Mostly links within the tileset, some out of it; delays mostly small, some 0 or negative.
-            spec.animated = random() % 8 != 0;
-            spec.next = std::int32_t(random() % std::uint32_t(count + 2)) - 1;
-            spec.delay = std::int32_t(random() % 6) - 1;
+            link.animated = random() % 8 != 0;
+            link.next = std::int32_t(random() % std::uint32_t(count + 2)) - 1;
+            link.delay = std::int32_t(random() % 6) - 1;
         }
         SCOPED_TRACE(round);
-        expect_simulation(tileset_of(specs), 60);
+        expect_simulation(tileset_of(links), 60);
     }
 }
 
