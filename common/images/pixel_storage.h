@@ -2,7 +2,7 @@
 
 // How the pixel operations of common/images get their memory (buffers for new pictures, copies of the pixels
 // for the length of one operation, huge pages for large ones) and find their pixels. Internal to
-// common/images.
+// the library: common/images, and the map grid's huge pages.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,9 +38,9 @@ bool allocate(PixelStore& buffer, std::size_t count);
 // A copy of the w * h pixels; false when it cannot be allocated.
 bool copy_pixels(std::vector<Rgba>& copy, std::int32_t w, std::int32_t h, const Rgba* pixels);
 
-// Asks for huge pages for the whole 2 MiB pages within a large block that has not been written yet, where the
-// system gives them on request. A new picture of many megabytes otherwise costs a page fault for every 4 KiB,
-// which takes longer than writing its pixels.
+// Asks for huge pages for the whole 2 MiB pages within a block of 4 MiB or more that has not been written yet,
+// where the system gives them on request. A new picture (or a map's grid of cells) of many megabytes otherwise
+// costs a page fault for every 4 KiB, which takes longer than writing its pixels.
 void advise_huge_pages(void* block, std::size_t size);
 
 // A copy of w * h pixels for the length of one operation. A large one asks for huge pages first

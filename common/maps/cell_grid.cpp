@@ -10,9 +10,8 @@
 #include <system_error>
 #include <thread>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "images/pixel_storage.h"
+
 
 namespace {
 
@@ -51,27 +50,15 @@ void narrow(const std::int32_t* from, std::size_t count, std::uint16_t* to)
     }
 }
 
-// Asks for huge pages for the whole 2 MiB pages of a large block not yet written, where the system gives
-// them on request: the grid of a large layer otherwise costs a page fault for every 4 KiB, which takes
-// longer than widening its cells.
-void advise_huge_pages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t size)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
-    if (size < 2 * huge) return;
-    const auto start = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t first = (start + huge - 1) / huge * huge, end = (start + size) / huge * huge;
-    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-#endif
-}
-
 }  // namespace
 
 bool read_cells(ByteReader& in, std::size_t count, std::vector<std::int32_t>& cells)
 {
     if (!in.can_read(std::uint64_t(count) * 2)) return false;
     cells.reserve(cells.size() + count);
-    advise_huge_pages(cells.data() + cells.size(), (cells.capacity() - cells.size()) * sizeof(std::int32_t));
+    // The grid of a large layer takes huge pages: a page fault for every 4 KiB takes longer than widening.
+    pixel_storage::advise_huge_pages(cells.data() + cells.size(),
+                                     (cells.capacity() - cells.size()) * sizeof(std::int32_t));
     std::vector<std::uint16_t> block(std::min(count, read_cells_at_once));
     for (std::size_t done = 0; done < count;) {
         const std::size_t read = std::min(read_cells_at_once, count - done);
