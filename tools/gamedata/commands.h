@@ -11,6 +11,11 @@
 
 #include "models.h"
 
+// The milliseconds of one delay when --delay-ms is not given, for convert and render alike: a hundredth of a
+// second, the unit of GIF's frame times, which makes the character files' delay of 10 the common 100 ms of
+// sprite editors.
+inline constexpr std::int32_t default_delay_ms = 10;
+
 // gamedata info FILE...: what each file holds, as text or as one JSON array of one object per file read.
 struct InfoOptions
 {

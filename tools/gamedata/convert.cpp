@@ -25,9 +25,6 @@ namespace {
 // The colour keyed out of a sprite sheet when --transparent is not given: magenta, which sheets commonly
 // use for the purpose.
 constexpr Rgba default_transparent{255, 0, 255, 255};
-// The milliseconds of one delay when --delay-ms is not given: a hundredth of a second, the unit of GIF's
-// frame times, which makes the character files' delay of 10 the common 100 ms of sprite editors.
-constexpr std::int32_t default_delay_ms = 10;
 // The tile size when --tile is not given.
 constexpr std::int32_t default_tile_side = 16;
 
@@ -131,8 +128,7 @@ bool explain_picture_import(const std::string& path, CommandFiles& input, const 
 {
     RgbaImage picture;
     if (!read_picture(path, input, picture)) return false;
-    return fail(path, "is " + std::to_string(picture.width()) + "x" + std::to_string(picture.height()) +
-                          " pixels: " + size_problem);
+    return fail(path, "is " + size_text(picture.width(), picture.height()) + " pixels: " + size_problem);
 }
 
 // What the files cannot hold, said when a saver refuses before it opens its file.
@@ -148,11 +144,6 @@ constexpr const char* map_cannot_hold =
 // The most tiles and images the library's own files hold, and the most cells a side of a map layer.
 constexpr std::int64_t max_file_count = 65535;
 constexpr std::int64_t max_layer_side = 4096;
-
-std::string size_text(std::int64_t width, std::int64_t height)
-{
-    return std::to_string(width) + "x" + std::to_string(height);
-}
 
 bool is_editor_format(FileFormat format)
 {
@@ -196,8 +187,7 @@ bool convert_to_font(const ConvertOptions& options, CommandFiles& input, Model i
         if (!font.import_sheet(options.input, width, height, input))
             return explain_picture_import(options.input, input,
                                           "a character sheet of " + *options.cell + " cells is at least " +
-                                              std::to_string(20 * (width + 1)) + "x" +
-                                              std::to_string(5 * (height + 1)));
+                                              size_text(20 * (width + 1), 5 * (height + 1)));
     } else if (!read_any_font(options.input, input, input.format(), outline_arguments, font, warnings)) {
         return false;
     }

@@ -25,11 +25,6 @@ namespace {
 // Tiles and characters in a row of a sheet when --columns is not given.
 constexpr std::int32_t default_columns = 16;
 
-std::string size_text(std::int64_t width, std::int64_t height)
-{
-    return std::to_string(width) + "x" + std::to_string(height);
-}
-
 // Whether a picture of width x height can be drawn and written; else says why, about subject.
 bool check_picture(const std::string& subject, std::int64_t width, std::int64_t height,
                    const std::string& advice)
@@ -162,9 +157,6 @@ bool render_text(const RenderOptions& options, CommandFiles& files, const Font& 
     font.draw_text(picture, 0, 0, *options.text);
     return save_picture(picture, options.output, files);
 }
-
-// The milliseconds of one delay when --delay-ms is not given (as convert takes them).
-constexpr std::int32_t default_delay_ms = 10;
 
 // One direction of a spriteset as an animated PNG or GIF.
 bool animate_spriteset_file(const RenderOptions& options, CommandFiles& files, FileFormat format)

@@ -16,6 +16,11 @@ bool fail(std::string_view subject, std::string_view problem)
     return false;
 }
 
+std::string size_text(std::int64_t width, std::int64_t height)
+{
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
 bool save_failed(const std::string& path, const FileProvider& files, std::string_view cannot_hold)
 {
     const std::error_code error = files.last_error();

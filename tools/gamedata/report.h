@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <new>
 #include <string>
@@ -11,6 +12,9 @@ class FileProvider;
 // Prints "gamedata: <subject>: <problem>" and a line break on standard error, and answers false, so that a
 // failing step can end with `return fail(path, "...")`. The subject is a file name or an option.
 bool fail(std::string_view subject, std::string_view problem);
+
+// A size as the messages give it: "16x24".
+[[nodiscard]] std::string size_text(std::int64_t width, std::int64_t height);
 
 // Reports a save through files that answered false: "<path>: could not be written: "
 // and the cause the system reported (no space left, a read-only file system, permission denied, a file
