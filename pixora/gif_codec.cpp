@@ -78,6 +78,16 @@ struct GifCloser
         close_file(gif, &error);
     }
 };
+using OpenGif = std::unique_ptr<GifFileType, GifCloser>;
+
+// The GIF of input opened, when its logical screen has a size the codec allows; null otherwise.
+OpenGif open_gif(const GifLibrary& lib, Input& input)
+{
+    int error = 0;
+    OpenGif gif(lib.open(&input, read_gif, &error), GifCloser{lib.close_file});
+    if (!gif || gif->SWidth <= 0 || gif->SHeight <= 0 || !size_allowed(gif->SWidth, gif->SHeight)) return nullptr;
+    return gif;
+}
 
 // Reads the records before the first image; false when there is none. transparent becomes the
 // transparent colour of the last graphic control extension, or NO_TRANSPARENT_COLOR.
@@ -178,15 +188,11 @@ bool decode_gif(Input& input, Destination& destination)
 {
     const GifLibrary* lib = gif_library();
     if (!lib) return false;
-    int error = 0;
-    const std::unique_ptr<GifFileType, GifCloser> gif(lib->open(&input, read_gif, &error),
-                                                      GifCloser{lib->close_file});
+    const OpenGif gif = open_gif(*lib, input);
     if (!gif) return false;
-
     const std::int64_t width = gif->SWidth;
     const std::int64_t height = gif->SHeight;
     const auto screen_pixels = std::uint64_t(width) * std::uint64_t(height);
-    if (width <= 0 || height <= 0 || !size_allowed(width, height)) return false;
 
     int transparent = NO_TRANSPARENT_COLOR;
     if (!find_first_image(*lib, gif.get(), transparent)) return false;
@@ -274,14 +280,11 @@ bool decode_gif_animation(Input& input, PixFrameSink sink, void* context, std::i
 {
     const GifLibrary* lib = gif_library();
     if (!lib) return false;
-    int error = 0;
-    const std::unique_ptr<GifFileType, GifCloser> gif(lib->open(&input, read_gif, &error),
-                                                      GifCloser{lib->close_file});
+    const OpenGif gif = open_gif(*lib, input);
     if (!gif) return false;
     const std::int64_t width = gif->SWidth;
     const std::int64_t height = gif->SHeight;
     const auto screen_pixels = std::uint64_t(width) * std::uint64_t(height);
-    if (width <= 0 || height <= 0 || !size_allowed(width, height)) return false;
 
     loops = 1;
     AnimationState state;
