@@ -127,6 +127,21 @@ void read_into(Model& model, const char* what, py::handle path, const std::strin
     if (!done) raise_load_error(path, reason, files.last_error());
 }
 
+// A new Result made by make(result), the GIL released; raises ValueError with failure when make answers false
+// (a drawing whose size or span cannot work).
+template <typename Result, typename Make>
+Result made_or_refused(const std::string& failure, Make make)
+{
+    Result result;
+    bool done;
+    {
+        py::gil_scoped_release release;
+        done = make(result);
+    }
+    if (!done) throw py::value_error(failure);
+    return result;
+}
+
 // Writes the file at path with write(path bytes, files), the GIL released, files as above; raises
 // SaveError when write answers false.
 template <typename Write>

@@ -17,21 +17,6 @@ namespace {
 
 constexpr const char* too_large = "or the picture would pass 2**28 pixels or cannot be allocated";
 
-// A picture made by one of the drawing functions, with the GIL released; ValueError saying why when it
-// answers false.
-template <typename Draw>
-RgbaImage drawn(const std::string& failure, Draw draw)
-{
-    RgbaImage picture;
-    bool done;
-    {
-        py::gil_scoped_release release;
-        done = draw(picture);
-    }
-    if (!done) throw py::value_error(failure);
-    return picture;
-}
-
 RgbaImage draw_map_view(const Map& map, std::int32_t x, std::int32_t y, std::optional<std::int32_t> width,
                         std::optional<std::int32_t> height, std::vector<std::int32_t> layers,
                         std::int64_t time, bool overlay, std::optional<OverlayColours> colours)
@@ -46,7 +31,7 @@ RgbaImage draw_map_view(const Map& map, std::int32_t x, std::int32_t y, std::opt
         if (!height) viewport.height = side(size.height, y);
     }
     MapDrawOptions options{std::move(layers), time, overlay, colours.value_or(OverlayColours{})};
-    return drawn(
+    return made_or_refused<RgbaImage>(
         std::string("the map has nothing to draw there, a layer named is not one of the map's, ") + too_large,
         [&](RgbaImage& picture) { return draw_map(map, viewport, options, picture); });
 }
@@ -89,24 +74,27 @@ void bind_drawing(py::module_& module)
     module.def(
         "draw_tileset_sheet",
         [](const Tileset& tileset, std::int32_t columns) {
-            return drawn(std::string("the tileset has no tiles to draw, ") + too_large,
-                         [&](RgbaImage& picture) { return draw_tileset_sheet(tileset, columns, picture); });
+            return made_or_refused<RgbaImage>(
+                std::string("the tileset has no tiles to draw, ") + too_large,
+                [&](RgbaImage& picture) { return draw_tileset_sheet(tileset, columns, picture); });
         },
         py::arg("tileset"), py::arg("columns") = 16,
         "A new picture of the tiles in rows of columns, index order.");
     module.def(
         "draw_font_sheet",
         [](const Font& font, std::int32_t columns) {
-            return drawn(std::string("the font has no characters to draw, ") + too_large,
-                         [&](RgbaImage& picture) { return draw_font_sheet(font, columns, picture); });
+            return made_or_refused<RgbaImage>(
+                std::string("the font has no characters to draw, ") + too_large,
+                [&](RgbaImage& picture) { return draw_font_sheet(font, columns, picture); });
         },
         py::arg("font"), py::arg("columns") = 16,
         "A new picture of the characters in rows of columns, each in a cell of the widest by the tallest.");
     module.def(
         "draw_spriteset_sheet",
         [](const Spriteset& spriteset) {
-            return drawn(std::string("the spriteset has no frames to draw, ") + too_large,
-                         [&](RgbaImage& picture) { return draw_spriteset_sheet(spriteset, picture); });
+            return made_or_refused<RgbaImage>(
+                std::string("the spriteset has no frames to draw, ") + too_large,
+                [&](RgbaImage& picture) { return draw_spriteset_sheet(spriteset, picture); });
         },
         py::arg("spriteset"), "A new picture of one row per direction, as export_directions_sheet saves it.");
     module.def(

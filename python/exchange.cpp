@@ -315,13 +315,7 @@ void save_animation_file(const Animation& animation, py::handle path, std::optio
 template <typename Draw>
 Animation drawn_animation(const std::string& failure, Draw draw)
 {
-    DrawnAnimation drawn;
-    bool done;
-    {
-        py::gil_scoped_release release;
-        done = draw(drawn);
-    }
-    if (!done) throw py::value_error(failure);
+    DrawnAnimation drawn = made_or_refused<DrawnAnimation>(failure, draw);
     return Animation{std::move(drawn.pictures), std::move(drawn.milliseconds), 0};
 }
 
