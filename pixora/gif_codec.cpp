@@ -85,7 +85,8 @@ OpenGif open_gif(const GifLibrary& lib, Input& input)
 {
     int error = 0;
     OpenGif gif(lib.open(&input, read_gif, &error), GifCloser{lib.close_file});
-    if (!gif || gif->SWidth <= 0 || gif->SHeight <= 0 || !size_allowed(gif->SWidth, gif->SHeight)) return nullptr;
+    if (!gif || gif->SWidth <= 0 || gif->SHeight <= 0 || !size_allowed(gif->SWidth, gif->SHeight))
+        return nullptr;
     return gif;
 }
 

@@ -258,8 +258,9 @@ void import_animation_into(Spriteset& spriteset, py::handle path, std::int32_t m
         case Spriteset::AnimationProblem::TooLarge:
             raise_load_reason(path, "has more distinct frames than a spriteset holds (2^28 pixels in all)");
         case Spriteset::AnimationProblem::TooLong:
-            raise_load_reason(path, "has more frames than are read into a spriteset: its frames, each the whole "
-                                    "canvas, pass 2^30 pixels in all");
+            raise_load_reason(path,
+                              "has more frames than are read into a spriteset: its frames, each the whole "
+                              "canvas, pass 2^30 pixels in all");
         default: break;
     }
     raise_load_error(
@@ -412,7 +413,8 @@ void bind_exchange(py::module_& module)
         "path at pixel_size: each (its advance) x (the line height: ascender to descender unless "
         "line_height), colour with the glyph's coverage as alpha, transparent black elsewhere; monochrome "
         "for pixel fonts (alpha 0 or 255); gradient, a (top, bottom) pair of colours, in place of colour "
-        "recolours the ink as Font.apply_gradient does, leaving the rest transparent black. Raises LoadError, the font unchanged, for a file that cannot be "
+        "recolours the ink as Font.apply_gradient does, leaving the rest transparent black. Raises "
+        "LoadError, the font unchanged, for a file that cannot be "
         "read as such a font or a face it lacks, ValueError for options out of range.";
     font_type
         .def(
@@ -421,8 +423,8 @@ void bind_exchange(py::module_& module)
                std::int32_t face, bool monochrome, bool hinting, std::optional<std::int32_t> line_height,
                Rgba colour, std::optional<std::pair<Rgba, Rgba>> gradient) {
                 import_outline(font, path,
-                               outline_options(pixel_size, code_points, face, monochrome, hinting, line_height,
-                                               colour, gradient));
+                               outline_options(pixel_size, code_points, face, monochrome, hinting,
+                                               line_height, colour, gradient));
             },
             py::arg("path"), py::arg("pixel_size") = 16, py::arg("code_points").none(true) = py::none(),
             py::arg("face") = 0, py::arg("monochrome") = false, py::arg("hinting") = true,
@@ -435,8 +437,8 @@ void bind_exchange(py::module_& module)
                std::optional<std::pair<Rgba, Rgba>> gradient) {
                 Font font;
                 import_outline(font, path,
-                               outline_options(pixel_size, code_points, face, monochrome, hinting, line_height,
-                                               colour, gradient));
+                               outline_options(pixel_size, code_points, face, monochrome, hinting,
+                                               line_height, colour, gradient));
                 return font;
             },
             py::arg("path"), py::arg("pixel_size") = 16, py::arg("code_points").none(true) = py::none(),

@@ -12,7 +12,6 @@
 
 #include "images/pixel_storage.h"
 
-
 namespace {
 
 // Cells taken from the file by one read: a request several times the stream's buffer goes for the most

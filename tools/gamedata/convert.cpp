@@ -9,9 +9,9 @@
 #include "arguments.h"
 #include "command_files.h"
 #include "commands.h"
+#include "editor_model.h"
 #include "files/ascii_case.h"
 #include "files/stdio_file_provider.h"
-#include "editor_model.h"
 #include "fonts/font.h"
 #include "maps/map.h"
 #include "render.h"
@@ -36,11 +36,11 @@ struct Uses
     bool cell = false;
     bool gradient = false;
     bool layout = false;
-    bool editor = false;        // --delay-unit: the editor's files read or written
-    bool editor_output = false; // --embed-tileset
-    bool outline = false;  // the options that draw an outline font
-    bool sheet_json = false;  // --json, --pack and --padding
-    bool delay = false;       // --delay-ms
+    bool editor = false;         // --delay-unit: the editor's files read or written
+    bool editor_output = false;  // --embed-tileset
+    bool outline = false;        // the options that draw an outline font
+    bool sheet_json = false;     // --json, --pack and --padding
+    bool delay = false;          // --delay-ms
     bool pad_frames = false;
 };
 
@@ -291,8 +291,8 @@ bool spriteset_from_sheet(const ConvertOptions& options, CommandFiles& input, Sp
 bool spriteset_from_animation(const ConvertOptions& options, CommandFiles& input, Spriteset& spriteset)
 {
     Spriteset::AnimationProblem problem = Spriteset::AnimationProblem::None;
-    if (spriteset.import_animation(options.input, input,
-                                   options.delay_ms.value_or(default_delay_ms), "unnamed", &problem))
+    if (spriteset.import_animation(options.input, input, options.delay_ms.value_or(default_delay_ms),
+                                   "unnamed", &problem))
         return spriteset.frame_count(0) > 1 ||
                fail("--frame", "is needed for this conversion: give it as WxH (" + options.input +
                                    " is a single picture, not an animation)");
@@ -344,10 +344,11 @@ bool convert_to_spriteset(const ConvertOptions& options, CommandFiles& input, Fi
 {
     Spriteset spriteset;
     const SheetReading reading{options.delay_ms.value_or(default_delay_ms), options.pad_frames};
-    const bool read = in != Model::Picture
-                          ? read_spriteset(options.input, input, format, options.companions, spriteset, reading)
-                      : options.frame || options.transparent ? spriteset_from_sheet(options, input, spriteset)
-                                                             : spriteset_from_animation(options, input, spriteset);
+    const bool read =
+        in != Model::Picture
+            ? read_spriteset(options.input, input, format, options.companions, spriteset, reading)
+        : options.frame || options.transparent ? spriteset_from_sheet(options, input, spriteset)
+                                               : spriteset_from_animation(options, input, spriteset);
     if (!read) return false;
     if (ends_with_ignoring_case(options.output, ".json")) return write_sheet_json(options, input, spriteset);
     return spriteset.save(options.output, input) || save_failed(options.output, input, spriteset_cannot_hold);
@@ -402,8 +403,9 @@ bool convert(const ConvertOptions& options)
         if (*options.format == "fnt")
             return fail("--format", "fnt cannot go to standard output: a .fnt has its pages beside it");
         if (*options.format == "json")
-            return fail("--format", "json cannot go to standard output: a sprite sheet's JSON has its sheet "
-                                    "beside it");
+            return fail("--format",
+                        "json cannot go to standard output: a sprite sheet's JSON has its sheet "
+                        "beside it");
         if (!writable_standard_output()) return false;
     } else if (options.format) {
         return fail("--format", "has no use when OUT is a file: the ending of its name gives the format");

@@ -24,7 +24,8 @@ std::string size_text(std::int64_t width, std::int64_t height)
 bool save_failed(const std::string& path, const FileProvider& files, std::string_view cannot_hold)
 {
     const std::error_code error = files.last_error();
-    return fail(path, "could not be written: " + (error ? describe_write_error(error) : std::string(cannot_hold)));
+    return fail(path,
+                "could not be written: " + (error ? describe_write_error(error) : std::string(cannot_hold)));
 }
 
 bool writable_standard_output()
