@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#if (defined(__x86_64__) || defined(__i386__)) && __has_include(<sys/platform/x86.h>)
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__) && __has_include(<sys/platform/x86.h>)
 #include <sys/platform/x86.h>
 #endif
 
@@ -51,8 +51,9 @@ Loops choose_loops()
 #if defined(__x86_64__) || defined(__i386__)
 #if defined(GLYPH_AVX2_KERNELS) && defined(__GNUC__)
     // The C library's answer, from what its loader found at start, where it gives one: the compiler's
-    // own detection runs a constructor at every program's start, wanted or not.
-#if __has_include(<sys/platform/x86.h>)
+    // own detection runs a constructor at every program's start, wanted or not. (The C library's header
+    // declares it with C's _Bool, which clang refuses in C++.)
+#if !defined(__clang__) && __has_include(<sys/platform/x86.h>)
     const bool avx2 = CPU_FEATURE_ACTIVE(AVX2);
 #else
     __builtin_cpu_init();
