@@ -75,8 +75,8 @@ def test_editor_files_that_fail(tmp_path):
     assert caught.value.filename == tmp_path / "no" / "level.tmj"
 
 
-@pytest.mark.skipif(not DEJAVU.exists(), reason="DejaVuSans.ttf is not installed (fonts-dejavu-core)")
 def test_outline_fonts():
+    assert DEJAVU.exists(), "DejaVuSans.ttf is not installed (fonts-dejavu-core, which scripts/setup installs)"
     faces = g.read_outline_faces(DEJAVU)
     assert len(faces) == 1 and faces[0].family == "DejaVu Sans" and faces[0].outlines
     assert g.looks_like_outline_font(DEJAVU.read_bytes()[:12])

@@ -20,8 +20,8 @@ class FontFilesTest : public GamedataTest
 protected:
     void SetUp() override
     {
-        if (!std::filesystem::exists(dejavu_sans))
-            GTEST_SKIP() << "DejaVuSans.ttf is not installed (fonts-dejavu-core)";
+        ASSERT_TRUE(std::filesystem::exists(dejavu_sans))
+            << "DejaVuSans.ttf is not installed (fonts-dejavu-core, which scripts/setup installs)";
         std::filesystem::copy_file(dejavu_sans, folder_ / "sans.ttf");
     }
     Font font_file(const std::string& name) const

@@ -25,6 +25,11 @@ inline bool run_editor(const std::string& arguments)
     return std::system(command.c_str()) == 0;
 }
 
+// What a test that needs the editor says when it is missing: the tests compare with it, so its absence fails
+// them rather than passing unseen.
+inline constexpr const char* missing_editor =
+    "the editor (Debian package tiled, which scripts/setup installs) is not installed";
+
 inline bool have_editor()
 {
     return std::system("command -v tiled >/dev/null 2>&1") == 0;

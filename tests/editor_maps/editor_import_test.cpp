@@ -401,14 +401,11 @@ TEST(EditorImport, CollisionShapesAndSegmentObjectsBecomeTheirEdges)
     add_text(default_file_provider, at + "t.tsj", tsj);
     add_text(default_file_provider, at + "m.tmx", tmx);
     // The editor's own JSON of the tileset and of the map read the same.
-    const bool editor = have_editor();
-    if (editor) {
-        ASSERT_TRUE(run_editor("--export-tileset json " + at + "t.tsx " + at + "theirs.tsj"));
-        ASSERT_TRUE(run_editor("--export-map json " + at + "m.tmx " + at + "theirs.tmj"));
-    }
+    ASSERT_TRUE(have_editor()) << missing_editor;
+    ASSERT_TRUE(run_editor("--export-tileset json " + at + "t.tsx " + at + "theirs.tsj"));
+    ASSERT_TRUE(run_editor("--export-map json " + at + "m.tmx " + at + "theirs.tmj"));
     for (const char* name : {"t.tsx", "t.tsj", "theirs.tsj", "m.tmx", "theirs.tmj"}) {
         const std::string file = name;
-        if (file.starts_with("theirs") && !editor) continue;
         SCOPED_TRACE(file);
         EditorReport report;
         std::vector<Segment> read;

@@ -40,8 +40,8 @@ std::int64_t time_off_boundaries(const Tileset& tileset, std::int64_t wanted)
 
 TEST(EditorRasterizer, DrawsOurFilesAsTheLibraryDrawsTheMap)
 {
-    if (!have_rasterizer())
-        GTEST_SKIP() << "the editor's tmxrasterizer (Debian package tiled) is not installed";
+    ASSERT_TRUE(have_rasterizer()) << "the editor's tmxrasterizer (Debian package tiled, which scripts/setup "
+                                      "installs) is not installed";
     TestFolder folder;
     int compared = 0;
     std::int64_t drawn = 0, moved = 0;  // pixels drawn, and drawn otherwise than at time 0
@@ -104,8 +104,8 @@ TEST(EditorRasterizer, DrawsOurFilesAsTheLibraryDrawsTheMap)
 
 TEST(EditorRasterizer, TheEditorChangesFrameOnlyOnceADurationIsExceeded)
 {
-    if (!have_rasterizer())
-        GTEST_SKIP() << "the editor's tmxrasterizer (Debian package tiled) is not installed";
+    ASSERT_TRUE(have_rasterizer()) << "the editor's tmxrasterizer (Debian package tiled, which scripts/setup "
+                                      "installs) is not installed";
     TestFolder folder;
     // Tiles 0 and 1, a cycle of 100 delay units each, on one cell.
     Map map(1, 1, 1);

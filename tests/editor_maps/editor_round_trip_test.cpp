@@ -77,7 +77,7 @@ TEST(EditorRoundTrip, GeneratedMapsComeBackByteEqual)
 
 TEST(EditorRoundTrip, SurvivesTheEditorSavingTheFilesAgain)
 {
-    if (!have_editor()) GTEST_SKIP() << "the editor (Debian package tiled) is not installed";
+    ASSERT_TRUE(have_editor()) << missing_editor;
     TestFolder folder;
     for (std::uint32_t seed = 100; seed <= 111; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
@@ -168,11 +168,10 @@ TEST(EditorRoundTrip, TilesetsComeBackByteEqual)
             ASSERT_TRUE(form.save(tilesets[i], at + form.ours, default_file_provider, {}, &report))
                 << report.error;
             std::vector<std::pair<std::string, TilesetLoader>> reads = {{form.ours, form.load_ours}};
-            if (have_editor()) {
-                ASSERT_TRUE(run_editor(std::string("--export-tileset ") + form.export_to + at + form.ours +
-                                       " " + at + form.theirs));
-                reads.push_back({form.theirs, form.load_theirs});
-            }
+            ASSERT_TRUE(have_editor()) << missing_editor;
+            ASSERT_TRUE(run_editor(std::string("--export-tileset ") + form.export_to + at + form.ours + " " +
+                                   at + form.theirs));
+            reads.push_back({form.theirs, form.load_theirs});
             for (const auto& [name, load] : reads) {
                 SCOPED_TRACE(name);
                 Tileset back;
@@ -230,7 +229,7 @@ std::string chunked(const std::vector<std::uint32_t>& gids, const std::string& f
 
 TEST(EditorRoundTrip, MapsTheEditorSavedImportAsTheirSource)
 {
-    if (!have_editor()) GTEST_SKIP() << "the editor (Debian package tiled) is not installed";
+    ASSERT_TRUE(have_editor()) << missing_editor;
     TestFolder folder;
     const std::string at = folder.path().string() + "/";
     add_sheet(default_file_provider, at + "sheet.png");
@@ -357,11 +356,10 @@ TEST(EditorRoundTrip, PrintableUtf8TravelsAsItIsOtherTextsBesideTheirDisplayForm
                  encode_base64({reinterpret_cast<const std::uint8_t*>(printable.data()), printable.size()})),
         std::string::npos);
     std::vector<std::string> reads = {"ours.tmx", "ours.tmj"};
-    if (have_editor()) {
-        ASSERT_TRUE(run_editor("--export-map json " + at + "ours.tmx " + at + "theirs.tmj"));
-        ASSERT_TRUE(run_editor("--export-map " + at + "ours.tmj " + at + "theirs.tmx"));
-        reads.insert(reads.end(), {"theirs.tmx", "theirs.tmj"});
-    }
+    ASSERT_TRUE(have_editor()) << missing_editor;
+    ASSERT_TRUE(run_editor("--export-map json " + at + "ours.tmx " + at + "theirs.tmj"));
+    ASSERT_TRUE(run_editor("--export-map " + at + "ours.tmj " + at + "theirs.tmx"));
+    reads.insert(reads.end(), {"theirs.tmx", "theirs.tmj"});
     for (const std::string& name : reads) {
         SCOPED_TRACE(name);
         Map back;
@@ -452,11 +450,10 @@ TEST(EditorRoundTrip, AnAnimationChangedInTheEditorWinsOverTheTilesProperties)
             text.replace(found, c.from.size(), c.to);
         }
         add_text(default_file_provider, at + "edited.tsx", text);
-        std::vector<std::pair<std::string, TilesetLoader>> reads = {{"edited.tsx", load_tsx}};
-        if (have_editor()) {
-            ASSERT_TRUE(run_editor("--export-tileset json " + at + "edited.tsx " + at + "theirs.tsj"));
-            reads.push_back({"theirs.tsj", load_tsj});
-        }
+        ASSERT_TRUE(have_editor()) << missing_editor;
+        ASSERT_TRUE(run_editor("--export-tileset json " + at + "edited.tsx " + at + "theirs.tsj"));
+        const std::vector<std::pair<std::string, TilesetLoader>> reads = {{"edited.tsx", load_tsx},
+                                                                          {"theirs.tsj", load_tsj}};
         for (const auto& [name, load] : reads) {
             SCOPED_TRACE(name);
             Tileset back;

@@ -39,7 +39,9 @@ protected:
     void SetUp() override
     {
         sans_ = file_bytes(dejavu_folder + "DejaVuSans.ttf");
-        if (sans_.empty()) GTEST_SKIP() << "DejaVuSans.ttf is not installed (fonts-dejavu-core)";
+        ASSERT_FALSE(sans_.empty())
+            << "DejaVuSans.ttf is not installed (fonts-dejavu-core, which scripts/setup "
+               "installs)";
         files_.add("sans.ttf", sans_);
     }
 
